@@ -1,0 +1,32 @@
+# Shared by ./run and ./test: installs what is missing, configures and builds.
+# Usage: source scripts/setup.sh; kal_setup BUILD_DIR [cmake options...]
+set -euo pipefail
+
+KAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+KAL_PACKAGES=(cmake g++ make qt6-base-dev libxkbcommon-dev libgtest-dev libgmock-dev xvfb xauth)
+
+kal_install_missing() {
+    local missing=()
+    for p in "${KAL_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local line="apt-get update && apt-get install -y --no-install-recommends ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Es fehlen Pakete. Bitte als root ausführen:" >&2
+        echo "  $line" >&2
+        exit 1
+    fi
+    echo "Installiere: ${missing[*]}" >&2
+    apt-get update -q >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+}
+
+kal_build() {
+    local dir="$1"
+    shift
+    if [ ! -f "$dir/CMakeCache.txt" ]; then
+        cmake -S "$KAL_ROOT" -B "$dir" "$@" >&2
+    fi
+    cmake --build "$dir" -j "$(nproc)" >&2
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The kalovira command line: sub-commands over the same core as the editor.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace kal::cli {
+
+using Args = std::vector<std::string>;
+
+struct Io {
+    std::ostream& out;
+    std::ostream& err;
+    std::istream& in;
+    bool inIsTerminal = false;  // questions are asked only on a terminal
+    bool errIsTerminal = false; // progress is shown only on a terminal
+};
+
+struct Command {
+    const char* name;
+    const char* usage;   // "kalovira NAME ..." line(s)
+    const char* summary; // one line for the overview
+    int (*run)(const Args& args, Io& io);
+};
+
+const std::vector<Command>& commands();
+
+// Exit status: 0 done, 1 failed, 2 bad usage.
+int run(const Args& args, Io& io);
+
+// Helpers for commands.
+int usageError(Io& io, const Command& cmd, const std::string& problem);
+bool wantsHelp(const Args& args);
+// Parses a non-negative integer option value; false on anything else.
+bool parseUnsigned(const std::string& text, unsigned long long& value);
+
+} // namespace kal::cli

@@ -1,0 +1,16 @@
+#include "cli/cli.h"
+#include "cli/command_list.h"
+
+namespace kal::cli {
+
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {
+        {"list", "kalovira list DATEI.BIN",
+         "listet die Standpunkte: Block-Offset, Tabulator, Name", runList},
+        {"show", "kalovira show DATEI.BIN [--offset N]",
+         "zeigt einen Standpunkt wie der Editor (ohne --offset den ersten)", runShow},
+    };
+    return table;
+}
+
+} // namespace kal::cli

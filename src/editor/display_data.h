@@ -1,0 +1,22 @@
+#pragma once
+#include "editor/editor_state.h"
+
+namespace kal {
+
+// Puts PS and PZ into the station field texts and the grid. Completes missing height
+// differences from slope distance and zenith distance, which sets Modified.
+void DisplayData(EditorState& st);
+
+// The texts of one target row (for a given station), as the grid shows them.
+GridModel::Row targetRowTexts(const TStandpunkt& ps, const TZielpunkt& t);
+
+// The grid's header texts for this station.
+GridModel::Row gridHeaders(const TStandpunkt& ps);
+
+// The date text ddmmyy of a station.
+std::string dateText(const TStandpunkt& ps);
+
+bool isSunPointing(const TZielpunkt& t);
+bool isSunAzimuthStation(const TStandpunkt& ps);
+
+} // namespace kal

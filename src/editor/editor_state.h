@@ -1,0 +1,49 @@
+#pragma once
+// The state of the main window: the open file, the current station, the flags, both
+// indexes, and what the display shows.
+#include "editor/grid_model.h"
+#include "measurement/index_list.h"
+#include "measurement/records.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kal {
+
+// The controls of the station row, in their order in the window.
+enum StationField {
+    FieldComboPS, // ComboBoxPS edit text
+    FieldEditPS,
+    FieldEditPSCode,
+    FieldEditPSDruck,
+    FieldEditPSTemp,
+    FieldEditFernrohr,
+    FieldEditEDM,
+    FieldEditTag,
+    FieldEditZeit,
+    FieldEditPSBem,
+    StationFieldCount
+};
+
+struct EditorState {
+    std::string AktFileName;
+    TStandpunkt PS{};
+    TZielpunkte PZ{};
+    std::uint32_t iVer = 0;
+    std::uint32_t iVersion = 202;
+    bool Modified = false;
+    bool DataLocked = true;
+    int AktRow = 0;
+    int AktCol = 0;
+
+    IndexList stationIndex; // ComboBoxPS
+    IndexList targetIndex;  // ComboBoxZP
+
+    GridModel grid;                                       // StringGrid1
+    std::array<std::string, StationFieldCount> fields{}; // station row texts (UTF-8)
+    TextMeasure measure;                                  // grid font metrics
+    std::uint64_t displayRevision = 0;                    // bumped by every DisplayData
+};
+
+} // namespace kal

@@ -1,0 +1,22 @@
+#include "editor/station_reading.h"
+
+#include "computations/face_means.h"
+#include "editor/display_data.h"
+#include "measurement/block_io.h"
+#include "measurement/byte_file.h"
+
+namespace kal {
+
+void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
+    ByteFile f(st.AktFileName);
+    f.seek(iRec);
+    StationRead r = readStationV2(f, st.PS, st.PZ);
+    st.iVer = r.version;
+    f.close();
+    faceMeans(st.PS, st.PZ);
+    st.Modified = false;
+    DisplayData(st);
+    st.stationIndex.selectOffset(iRec);
+}
+
+} // namespace kal

@@ -1,0 +1,12 @@
+#pragma once
+#include "editor/editor_state.h"
+
+#include <cstdint>
+
+namespace kal {
+
+// Loads the station block at iRec into PS, PZ and iVer, forms the face means, shows it and
+// selects its station index entry (the first with that offset, or none).
+void LiesStandpunkt(EditorState& st, std::uint32_t iRec);
+
+} // namespace kal

@@ -1,0 +1,45 @@
+#pragma once
+// A byte-addressed file opened for reading and writing for one operation. Every call is
+// checked and a failure throws KaloviraError; the destructor closes a file left open.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kal {
+
+class ByteFile {
+  public:
+    explicit ByteFile(const std::string& path);
+    ~ByteFile();
+    ByteFile(const ByteFile&) = delete;
+    ByteFile& operator=(const ByteFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::uint64_t size() const { return size_; }
+    std::uint64_t position() const { return pos_; }
+    bool atEnd() const { return pos_ >= size_; }
+
+    void seek(std::uint64_t pos) { pos_ = pos; }
+    // Reads exactly n bytes at the position; a short read throws "Versuch hinter dem
+    // Dateiende zu lesen" after the bytes that were there have been stored.
+    void read(void* buf, std::size_t n);
+    // Reads up to n bytes; returns how many were there.
+    std::size_t readSome(void* buf, std::size_t n);
+    void write(const void* buf, std::size_t n);
+    void truncate(std::uint64_t newSize);
+    void sync();
+    void close();
+
+  private:
+    void fill(std::uint64_t at);
+
+    std::string path_;
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t pos_ = 0;
+    // Read-ahead window: bytes [bufStart_, bufStart_ + buf_.size()) of the file.
+    std::vector<char> buf_;
+    std::uint64_t bufStart_ = 0;
+};
+
+} // namespace kal

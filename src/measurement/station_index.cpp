@@ -1,0 +1,75 @@
+#include "measurement/station_index.h"
+
+#include "measurement/block_io.h"
+#include "measurement/byte_file.h"
+#include "measurement/le_codec.h"
+#include "measurement/records.h"
+#include "text/io_error.h"
+
+#include <cstring>
+
+namespace kal {
+
+std::string brokenChainMessage(std::uint64_t offset, std::uint32_t link) {
+    return "Beschädigte Verkettung: der Standpunktblock bei Offset " + std::to_string(offset) +
+           " verweist mit " + std::to_string(link) + " nicht auf einen folgenden Block";
+}
+
+namespace {
+
+// The walk: the first block is read without a test; the next one starts at link - 1
+// (unsigned, so 0 ends it) and the walk goes on while that is below the file size. A link
+// that does not lead past this block's header would repeat blocks forever; it is refused.
+template <typename Visit> void walk(ByteFile& f, IndexList& index, Visit visit) {
+    std::uint32_t offset = 0;
+    while (true) {
+        f.seek(offset);
+        std::uint32_t link = visit(f, offset);
+        std::uint32_t next = link - 1u;
+        if (next >= f.size()) break;
+        if (next < static_cast<std::uint64_t>(offset) + kStationHeaderV2) {
+            index.select(-1);
+            throw KaloviraError(brokenChainMessage(offset, link));
+        }
+        offset = next;
+    }
+}
+
+template <typename Visit> void build(const std::string& path, IndexList& index, Visit visit) {
+    index.clear();
+    ByteFile f(path);
+    try {
+        walk(f, index, visit);
+    } catch (...) {
+        index.select(-1);
+        throw;
+    }
+    f.close();
+    index.select(index.empty() ? -1 : 0);
+}
+
+} // namespace
+
+void BuildPIndex(const std::string& path, IndexList& index) {
+    build(path, index, [&](ByteFile& f, std::uint32_t offset) {
+        unsigned char head[20];
+        f.read(head, sizeof head);
+        Name16 name;
+        std::memcpy(name.data(), head + 4, 16);
+        index.add({std::string(fieldText(name)), offset});
+        return le::u32(head);
+    });
+}
+
+void BuildZPIndex(const std::string& path, IndexList& index) {
+    TStandpunkt ps;
+    TZielpunkte pz;
+    build(path, index, [&](ByteFile& f, std::uint32_t offset) {
+        StationRead r = readStationV2(f, ps, pz);
+        for (int i = 0; i < targetCount(ps.iZiele); ++i)
+            index.add({std::string(fieldText(pz[static_cast<std::size_t>(i)].sNr)), offset});
+        return r.link;
+    });
+}
+
+} // namespace kal

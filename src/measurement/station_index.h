@@ -1,0 +1,19 @@
+#pragma once
+#include "measurement/index_list.h"
+
+#include <string>
+
+namespace kal {
+
+// Rebuilds the station index by walking the file along its link words. Afterwards entry 0
+// is selected, or none. On a failure the entries found so far stay, none is selected, and
+// the error is thrown.
+void BuildPIndex(const std::string& path, IndexList& index);
+
+// Rebuilds the target-point index: one entry per target block, attached to its station.
+void BuildZPIndex(const std::string& path, IndexList& index);
+
+// The message for a link word that does not lead forward past a whole station header.
+std::string brokenChainMessage(std::uint64_t offset, std::uint32_t link);
+
+} // namespace kal

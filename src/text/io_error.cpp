@@ -1,0 +1,37 @@
+#include "text/io_error.h"
+
+#include <cerrno>
+
+namespace kal {
+
+std::string ioErrorMessage(int e) {
+    switch (e) {
+    case ENOENT:
+    case ENOTDIR:
+        return msg::FileNotFound;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+        return msg::InvalidFileName;
+    case EMFILE:
+    case ENFILE:
+        return msg::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return msg::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return msg::DiskFull;
+    default:
+        return "E/A-Fehler " + std::to_string(e);
+    }
+}
+
+void throwIoError(int e) { throw KaloviraError(ioErrorMessage(e)); }
+void throwReadPastEnd() { throw KaloviraError(msg::ReadPastEnd); }
+
+} // namespace kal

@@ -1,0 +1,268 @@
+#include "text/number_format.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace kal {
+
+namespace {
+
+void appendPadded(std::string& out, const char* text, std::size_t len, int width) {
+    if (static_cast<int>(len) < width) out.append(static_cast<std::size_t>(width) - len, ' ');
+    out.append(text, len);
+}
+
+void appendNonFinite(std::string& out, double value, int width) {
+    const char* text = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    appendPadded(out, text, std::strlen(text), width);
+}
+
+// Digits 0..9 of an integer part / fraction built as text, then right-aligned.
+void fixedSlow(std::string& out, double value, int width, int decimals) {
+    // 18 significant digits: d.ddddddddddddddddde+XX
+    char sci[40];
+    auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 17);
+    *res.ptr = '\0';
+    const char* p = sci;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    }
+    std::array<char, 18> digits{};
+    int n = 0;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') digits[static_cast<std::size_t>(n++)] = static_cast<char>(*p - '0');
+    int exponent = std::atoi(p + 1);
+
+    // Value = 0.D0D1...D17 * 10^(exponent+1); keep the digits down to 10^-decimals.
+    int intDigits = exponent + 1; // digits before the decimal point (may be <= 0)
+    int keep = intDigits + decimals;
+    // Working digit string, with one spare leading place for a carry.
+    char buf[400];
+    int len = 0;
+    bool roundUp = false;
+    if (keep < 0) {
+        keep = 0;
+    } else if (keep < 18) {
+        roundUp = digits[static_cast<std::size_t>(keep)] >= 5;
+    }
+    buf[len++] = 0; // carry place
+    for (int i = 0; i < keep; ++i) buf[len++] = i < 18 ? digits[static_cast<std::size_t>(i)] : 0;
+    if (roundUp) {
+        int i = len - 1;
+        while (true) {
+            if (++buf[i] < 10) break;
+            buf[i] = 0;
+            --i;
+        }
+    }
+    // buf[0..len) holds the rounded value * 10^decimals with intDigits(+1) integer places.
+    bool zero = true;
+    for (int i = 0; i < len; ++i)
+        if (buf[i] != 0) zero = false;
+
+    char text[420];
+    int t = 0;
+    if (negative && !zero) text[t++] = '-';
+    int integerPlaces = len - decimals; // places of buf belonging to the integer part
+    bool started = false;
+    for (int i = 0; i < integerPlaces; ++i) {
+        if (buf[i] != 0 || started) {
+            started = true;
+            text[t++] = static_cast<char>('0' + buf[i]);
+        }
+    }
+    if (!started) text[t++] = '0';
+    if (decimals > 0) {
+        text[t++] = '.';
+        for (int i = 0; i < decimals; ++i) {
+            int idx = integerPlaces + i;
+            text[t++] = static_cast<char>('0' + (idx >= 0 ? buf[idx] : 0));
+        }
+    }
+    appendPadded(out, text, static_cast<std::size_t>(t), width);
+}
+
+} // namespace
+
+void appendFixed(std::string& out, double value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        appendNonFinite(out, value, width);
+        return;
+    }
+    if (decimals < 0) decimals = 0;
+    if (decimals > 30) decimals = 30;
+    fixedSlow(out, value, width, decimals);
+}
+
+std::string formatFixed(double value, int width, int decimals) {
+    std::string s;
+    appendFixed(s, value, width, decimals);
+    return s;
+}
+
+void appendInt(std::string& out, std::int64_t value, int width) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    appendPadded(out, buf, static_cast<std::size_t>(res.ptr - buf), width);
+}
+
+std::string formatInt(std::int64_t value, int width) {
+    std::string s;
+    appendInt(s, value, width);
+    return s;
+}
+
+std::string padLeft(std::string_view text, int width) {
+    std::string s;
+    appendPadded(s, text.data(), text.size(), width);
+    return s;
+}
+
+void appendPadRight(std::string& out, std::string_view text, int width) {
+    out.append(text);
+    if (static_cast<int>(text.size()) < width)
+        out.append(static_cast<std::size_t>(width) - text.size(), ' ');
+}
+
+std::string padRight(std::string_view text, int width) {
+    std::string s;
+    appendPadRight(s, text, width);
+    return s;
+}
+
+std::string formatGeneral(double value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    if (value == 0) return "0";
+    char sci[40];
+    auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 14);
+    *res.ptr = '\0';
+    const char* p = sci;
+    bool negative = *p == '-';
+    if (negative) ++p;
+    std::string digits;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.') digits.push_back(*p);
+    int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent < -5 || exponent >= 15) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out.append(digits, 1);
+        }
+        out += 'E';
+        if (exponent < 0) out += '-';
+        out += std::to_string(std::abs(exponent));
+        return out;
+    }
+    if (exponent < 0) {
+        out += "0.";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+        return out;
+    }
+    std::size_t intPlaces = static_cast<std::size_t>(exponent) + 1;
+    if (digits.size() <= intPlaces) {
+        out += digits;
+        out.append(intPlaces - digits.size(), '0');
+    } else {
+        out.append(digits, 0, intPlaces);
+        out += '.';
+        out.append(digits, intPlaces);
+    }
+    return out;
+}
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+bool tryParseNumber(std::string_view text, double& value) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && isBlank(text[b])) ++b;
+    while (e > b && isBlank(text[e - 1])) --e;
+    std::string_view s = text.substr(b, e - b);
+    // Validate the shape first; from_chars accepts no leading '+'.
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    std::size_t start = i;
+    int mantissaDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+    }
+    if (mantissaDigits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        int expDigits = 0;
+        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != s.size()) return false;
+    double v = 0;
+    auto res = std::from_chars(s.data() + start, s.data() + s.size(), v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Overflow and underflow: keep what from_chars can tell, as a number.
+        bool tiny = false;
+        for (std::size_t k = start; k < s.size(); ++k)
+            if (s[k] == '-' && (s[k - 1] == 'e' || s[k - 1] == 'E')) tiny = true;
+        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+        return false;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+double parseNumberOrZero(std::string_view text) {
+    double v = 0;
+    return tryParseNumber(text, v) ? v : 0.0;
+}
+
+std::uint32_t parseIntegerOrZero(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i >= text.size()) return 0;
+    std::int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        int d;
+        if (isDigit(c)) d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return 0;
+        v = v * base + d;
+        if (v > 0x100000000LL) return 0;
+    }
+    if (negative) v = -v;
+    if (base == 10 && (v < INT32_MIN || v > INT32_MAX)) return 0;
+    // Hex literals take the 32-bit pattern as written ($FFFFFFFF is -1).
+    if (base == 16 && (v < INT32_MIN || v > 0xFFFFFFFFLL)) return 0;
+    return static_cast<std::uint32_t>(v);
+}
+
+} // namespace kal

@@ -1,0 +1,95 @@
+#include "text/number_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace kal;
+
+struct FixedCase {
+    double value;
+    int width, decimals;
+    const char* expected;
+};
+
+class FixedFormat : public ::testing::TestWithParam<FixedCase> {};
+
+TEST_P(FixedFormat, RoundsHalfAwayOnEighteenDigits) {
+    const FixedCase& c = GetParam();
+    EXPECT_EQ(formatFixed(c.value, c.width, c.decimals), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FixedFormat,
+    ::testing::Values(FixedCase{12.25, 0, 1, "12.3"}, FixedCase{-12.25, 0, 1, "-12.3"},
+                      FixedCase{0.125, 0, 2, "0.13"}, FixedCase{-1e-10, 8, 4, "  0.0000"},
+                      FixedCase{-1e-10, 10, 4, "    0.0000"}, FixedCase{-0.0, 0, 3, "0.000"},
+                      FixedCase{1013.125, 8, 2, " 1013.13"}, FixedCase{12.25, 6, 1, "  12.3"},
+                      // Stored as 2.67499999999999982..., so the 18-digit expansion rounds down.
+                      FixedCase{2.675, 0, 2, "2.67"},
+                      FixedCase{1.0005, 0, 3, "1.000"}, FixedCase{9.9996, 8, 3, "  10.000"},
+                      FixedCase{999.99999, 0, 2, "1000.00"}, FixedCase{0.0005, 0, 3, "0.001"},
+                      FixedCase{0.00049, 0, 3, "0.000"}, FixedCase{-0.0004, 0, 3, "0.000"},
+                      FixedCase{-0.0005, 0, 3, "-0.001"}, FixedCase{630945.01, 12, 2, "   630945.01"},
+                      FixedCase{123456789.0, 4, 1, "123456789.0"}, FixedCase{5.5, 0, 0, "6"},
+                      FixedCase{-10.0, 8, 0, "     -10"}, FixedCase{1e20, 0, 1, "100000000000000000000.0"},
+                      FixedCase{0.1, 0, 20, "0.10000000000000000600"},
+                      FixedCase{std::numeric_limits<double>::quiet_NaN(), 6, 2, "   NAN"},
+                      FixedCase{-std::numeric_limits<double>::infinity(), 0, 2, "-INF"}));
+
+TEST(GeneralNumberForm, FifteenDigitsNoTrailingZeros) {
+    EXPECT_EQ(formatGeneral(0.03), "0.03");
+    EXPECT_EQ(formatGeneral(0.005), "0.005");
+    EXPECT_EQ(formatGeneral(0.00016), "0.00016");
+    EXPECT_EQ(formatGeneral(0.00001), "0.00001");
+    EXPECT_EQ(formatGeneral(0.000001), "1E-6");
+    EXPECT_EQ(formatGeneral(0.0000015), "1.5E-6");
+    EXPECT_EQ(formatGeneral(12), "12");
+    EXPECT_EQ(formatGeneral(-2.5), "-2.5");
+    EXPECT_EQ(formatGeneral(0), "0");
+    EXPECT_EQ(formatGeneral(0.1 + 0.2), "0.3");
+    EXPECT_EQ(formatGeneral(123456789012345.0), "123456789012345");
+    EXPECT_EQ(formatGeneral(1e15), "1E15");
+}
+
+TEST(Integers, WidthsAreMinimum) {
+    EXPECT_EQ(formatInt(0, 6), "     0");
+    EXPECT_EQ(formatInt(4294967295u, 7), "4294967295");
+    EXPECT_EQ(formatInt(-5, 5), "   -5");
+    EXPECT_EQ(padLeft("7", 2), " 7");
+    EXPECT_EQ(padLeft("", 2), "  ");
+    EXPECT_EQ(padRight("1001", 16), "1001            ");
+    EXPECT_EQ(padRight("ABCDEFGHIJKLMNOPQ", 16), "ABCDEFGHIJKLMNOPQ");
+}
+
+TEST(ParseNumber, AcceptsOnlyPlainDecimal) {
+    struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {{"12.5", true, 12.5},   {"  -3.25  ", true, -3.25}, {"+1e3", true, 1000},
+                 {"0.", true, 0},        {"0", true, 0},             {".5", true, 0.5},
+                 {"1.5E-2", true, 0.015}, {"12,5", false, 0},         {"", false, 0},
+                 {"  ", false, 0},       {"abc", false, 0},          {"1e", false, 0},
+                 {"1.000,5", false, 0},  {"1 000", false, 0},        {"-", false, 0},
+                 {"1e999", true, std::numeric_limits<double>::infinity()}};
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(tryParseNumber(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+        EXPECT_EQ(parseNumberOrZero(c.text), c.ok ? c.value : 0.0) << c.text;
+    }
+}
+
+TEST(ParseInteger, SignedThirtyTwoBitPattern) {
+    struct {
+        const char* text;
+        std::uint32_t value;
+    } cases[] = {{"-1", 4294967295u}, {"2147483647", 2147483647u}, {"2147483648", 0},
+                 {"  42", 42},        {"42 ", 0},                   {"$FF", 255},
+                 {"0x10", 16},        {"x1F", 31},                  {"", 0},
+                 {"12.5", 0},         {"-2147483648", 2147483648u}, {"abc", 0}};
+    for (const auto& c : cases) EXPECT_EQ(parseIntegerOrZero(c.text), c.value) << c.text;
+}
