@@ -2,10 +2,12 @@
 #include "computations/knob_index.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
+#include "text/file_hooks.h"
 #include "text/io_error.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -326,4 +328,15 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
             EXPECT_EQ(idx[0].SPNR, "S1");
         }
     }
+}
+
+TEST_F(Knob, FailedWriteLeavesFileAndProtocolAsBefore) {
+    BinBuilder file = pairFile({});
+    int writes = 0;
+    setFileFaultHook([&](FileOp op) { return op == FileOp::Write && ++writes == 2 ? ENOSPC : 0; });
+    EXPECT_THROW(run(file, true), KaloviraError);
+    setFileFaultHook({});
+    EXPECT_GE(writes, 2);
+    EXPECT_EQ(kaltest::readFile(path), file.bytes());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("M.KNH")));
 }
