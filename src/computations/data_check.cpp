@@ -7,17 +7,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 namespace kal {
 
 namespace {
 
-// What the check needs of one target; names with the bytes after their end zeroed, so
-// that equal texts are equal arrays.
+// Target names of one group as small numbers, so that the pairs compare numbers.
+class NameIds {
+  public:
+    int of(std::string_view name) {
+        return ids_.try_emplace(std::string(name), static_cast<int>(ids_.size())).first->second;
+    }
+
+  private:
+    std::unordered_map<std::string, int> ids_;
+};
+
+// What the check needs of one target.
 struct PruefZiel {
-    Name16 name{};
+    Name16 name{}; // for the result line
+    int id = 0;
     bool sonne = false;
     double dDH = 0, dDist = 0, dHz0 = 0, dZD0 = 0;
 };
@@ -25,26 +35,28 @@ struct PruefZiel {
 struct PruefStation {
     std::string name;
     std::vector<PruefZiel> ziele;
+    // (name id, target position) in ascending order: the targets of one name, in block order.
+    std::vector<std::pair<int, int>> byId;
+
+    auto named(int id) const {
+        return std::equal_range(byId.begin(), byId.end(), std::pair<int, int>{id, 0},
+                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    }
 };
 
-Name16 normalized(const Name16& field) {
-    Name16 n{};
-    std::string_view text = fieldText(field);
-    std::memcpy(n.data(), text.data(), text.size());
-    return n;
-}
-
-PruefStation compact(const TStandpunkt& ps, const TZielpunkte& pz) {
+PruefStation compact(const TStandpunkt& ps, const TZielpunkte& pz, NameIds& ids) {
     PruefStation s;
     s.name = std::string(fieldText(ps.sNR));
     const int count = targetCount(ps.iZiele);
     s.ziele.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TZielpunkt& t = pz[static_cast<std::size_t>(i)];
-        s.ziele.push_back({normalized(t.sNr),
+        s.ziele.push_back({t.sNr, ids.of(fieldText(t.sNr)),
                            fieldText(t.sBem).find("SONNE") != std::string_view::npos, t.dDH,
                            t.dDist, t.dHz0, t.dZD0});
+        s.byId.emplace_back(s.ziele.back().id, i);
     }
+    std::sort(s.byId.begin(), s.byId.end());
     return s;
 }
 
@@ -70,18 +82,25 @@ void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim
                  std::vector<std::string>& out) {
     double sum = 0;
     int count = 0;
-    for (const PruefZiel& a : A.ziele)
-        for (const PruefZiel& b : B.ziele)
-            if (a.name == b.name && a.dHz0 > 0 && b.dHz0 > 0) {
+    // Every (a, b) of equal names in the order of a nested loop over A and B, so that the
+    // sum is formed in that order too.
+    for (const PruefZiel& a : A.ziele) {
+        auto [from, to] = B.named(a.id);
+        for (auto it = from; it != to; ++it) {
+            const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
+            if (a.dHz0 > 0 && b.dHz0 > 0) {
                 sum += a.dHz0 - b.dHz0;
                 ++count;
             }
+        }
+    }
     const double orientation = count > 0 ? sum / count : 0.0;
 
     for (const PruefZiel& a : A.ziele) {
         if (a.sonne) continue;
-        for (const PruefZiel& b : B.ziele) {
-            if (a.name != b.name) continue;
+        auto [from, to] = B.named(a.id);
+        for (auto it = from; it != to; ++it) {
+            const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dDH != 0 && b.dDH != 0 &&
                 std::fabs(std::fabs(a.dDH) - std::fabs(b.dDH)) > lim.MaxDH)
                 addLine(out, A.name, a.name, a.dDH, b.dDH, " fdH  ", std::fabs(a.dDH - b.dDH), 3);
@@ -158,9 +177,10 @@ CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex, con
             return stationIndex.at(group[a]).offset < stationIndex.at(group[b]).offset;
         });
         members.assign(group.size(), {});
+        NameIds ids;
         for (std::size_t k : byOffset) {
             LiesPruefblock(f, stationIndex.at(group[k]).offset, ps, pz);
-            members[k] = compact(ps, pz);
+            members[k] = compact(ps, pz, ids);
         }
         for (std::size_t p = 0; p < group.size(); ++p) {
             Chunk c{group[p], lines.size(), 0};

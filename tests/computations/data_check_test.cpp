@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace kal;
 using kaltest::BinBuilder;
@@ -93,6 +94,43 @@ TEST_F(DataCheck, SortedIndexDecidesWhichBlockIsA) {
                                           row("A", "T1", "   10.000    12.000 fDist     2.000")};
     EXPECT_EQ(check(f), fileOrder);
     EXPECT_EQ(check(f, {}, true), (std::vector<std::string>{fileOrder[1], fileOrder[0]}));
+}
+
+TEST_F(DataCheck, SameLinesAsReadingEveryPairInTurn) {
+    // Station and target names drawn from small pools, so that groups interleave and names
+    // repeat inside a station; values noisy enough for many lines.
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::uniform_real_distribution<double> jitter(-0.01, 0.01);
+    BinBuilder f;
+    for (int s = 0; s < 40; ++s) {
+        StationSpec st = stn("S" + std::to_string(pick(6)), {});
+        for (int k = pick(8); k > 0; --k) {
+            int t = pick(6);
+            TargetSpec z = tgt("Z" + std::to_string(t), 50 + 40 * t + jitter(rng),
+                               100 + jitter(rng), 100 + t + jitter(rng));
+            if (pick(10) == 0) z.bem = "SONNE";
+            z.dh = pick(2) ? 1 + jitter(rng) : 0;
+            st.targets.push_back(z);
+        }
+        f.station(st);
+    }
+    Limits tight{0.004, 0.004, 0.004, 0.004};
+    for (bool sorted : {false, true}) {
+        auto all = check(f, tight, sorted);
+        std::vector<std::string> pairwise;
+        for (int i = 0; i < index.count(); ++i)
+            for (int j = i + 1; j < index.count(); ++j) {
+                if (index.at(i).text != index.at(j).text) continue;
+                IndexList two;
+                two.add(index.at(i));
+                two.add(index.at(j));
+                for (auto& l : CheckDoppelmessungen(path, two, tight))
+                    pairwise.push_back(l);
+            }
+        EXPECT_GT(pairwise.size(), 50u);
+        EXPECT_EQ(all, pairwise) << (sorted ? "sorted" : "file order");
+    }
 }
 
 struct PairCase {
