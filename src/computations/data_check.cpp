@@ -168,6 +168,7 @@ CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex, con
     TZielpunkte pz;
     std::vector<PruefStation> members;
     int done = 0;
+    if (progress && total > 0) progress(0, total);
     for (const auto& group : groups) {
         // Read in file order, so that the read-ahead serves neighbouring blocks.
         std::vector<std::size_t> byOffset(group.size());

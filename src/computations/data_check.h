@@ -21,8 +21,8 @@ void LiesPruefblock(ByteFile& f, std::uint32_t offset, TStandpunkt& ps, TZielpun
 // with equal station names, in the index's current order: pair (i, j) before (i, j+1), all
 // pairs of entry i before those of entry i+1. Only blocks whose name occurs more than once
 // in the index are read, each once; memory grows with the largest group of equal names.
-// `progress` gets (blocks read, blocks to read) after each group. With an empty index
-// nothing is opened and no line results.
+// `progress` gets (blocks read, blocks to read) before the first group and after each. With an
+// empty index nothing is opened and no line results.
 std::vector<std::string>
 CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex, const Limits& limits,
                      const std::function<void(int done, int total)>& progress = {});

@@ -221,6 +221,18 @@ TEST_F(Knob, RadiusRules) {
     }
 }
 
+TEST_F(Knob, BoardHeightIsRadiusTimesCotangent) {
+    const double side = 100 * std::sin(50 / kRhoTest);
+    Pair p;
+    p.w1 = 2 * kRhoTest * std::asin(0.100 / side);
+    p.w2 = 2 * kRhoTest * std::asin(0.150 / side);
+    p.c21 = 100; // Rm = 0.150
+    auto lines = run(pairFile(p), true);
+    EXPECT_EQ(lines.back(), latin("he in S1               T   0.005"));
+    EXPECT_NEAR(tafel(0, 0), 0.0047139399065026545, 1e-12); // 0.150 cot(98 gon)
+    EXPECT_EQ(tafel(kS2, 1), 0.0);                          // 101 gon
+}
+
 TEST_F(Knob, OneSidedObservationGivesNoTriangleAndZeroBoardHeights) {
     Pair p;
     p.s2SeesS1 = false;
