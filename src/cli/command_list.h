@@ -6,5 +6,7 @@ namespace kal::cli {
 
 int runList(const Args& args, Io& io);
 int runShow(const Args& args, Io& io);
+int runCheck(const Args& args, Io& io);
+int runKnob(const Args& args, Io& io);
 
 } // namespace kal::cli

@@ -1,0 +1,72 @@
+#include "cli/command_list.h"
+#include "computations/knob_correction.h"
+#include "editor/editor_state.h"
+#include "measurement/station_index.h"
+#include "text/cp1252.h"
+#include "text/text_file.h"
+
+#include <cstring>
+#include <istream>
+#include <ostream>
+
+namespace kal::cli {
+
+namespace {
+
+const Command& self() {
+    for (const Command& c : commands())
+        if (std::strcmp(c.name, "knob") == 0) return c;
+    return commands().front();
+}
+
+bool saysYes(const std::string& answer) {
+    std::size_t i = answer.find_first_not_of(" \t");
+    return i != std::string::npos && std::strchr("jJyY", answer[i]) != nullptr;
+}
+
+} // namespace
+
+int runKnob(const Args& args, Io& io) {
+    bool yes = false;
+    std::vector<std::string> positional;
+    for (const std::string& a : args) {
+        if (a == "--yes")
+            yes = true;
+        else if (a.starts_with("--"))
+            return usageError(io, self(), "unbekannte Option '" + a + "'");
+        else
+            positional.push_back(a);
+    }
+    if (positional.size() != 2) return usageError(io, self(), "Datei und Zielpunkt erwartet");
+    const std::string& path = positional[0];
+    bool lossless = true;
+    const std::string target = utf8ToCp1252(positional[1], &lossless);
+    if (!lossless)
+        return usageError(io, self(), "der Zielpunktname ist in Windows-1252 nicht darstellbar");
+
+    IndexList index;
+    BuildPIndex(path, index);
+    bool applied = false;
+    Knopftafelhoehe(path, index, target, EditorState{}.iVersion,
+                    [&](const std::vector<std::string>& lines) {
+                        for (const std::string& l : lines)
+                            io.out << cp1252ToUtf8(l) << '\n';
+                        io.out.flush();
+                        if (!yes && io.inIsTerminal) {
+                            io.err << "Tafelhöhenkorrektur anbringen? [j/N] ";
+                            io.err.flush();
+                            std::string answer;
+                            std::getline(io.in, answer);
+                            yes = saysYes(answer);
+                        }
+                        applied = yes;
+                        return yes;
+                    });
+    if (applied)
+        io.err << "Tafelhöhen geschrieben, Protokoll: " << replaceLastThree(path, "KNH") << '\n';
+    else
+        io.err << "Nichts geändert (anbringen mit --yes oder Ja an der Rückfrage)\n";
+    return 0;
+}
+
+} // namespace kal::cli

@@ -1,0 +1,155 @@
+#include "computations/knob_correction.h"
+
+#include "computations/geodesy.h"
+#include "computations/knob_index.h"
+#include "measurement/safe_change.h"
+#include "text/io_error.h"
+#include "text/number_format.h"
+#include "text/text_file.h"
+
+#include <cmath>
+#include <map>
+
+namespace kal {
+
+namespace {
+
+// Texts in Windows-1252.
+constexpr const char* kTriangleTitle = "Tafelh\xF6henkorrektur in ";
+constexpr const char* kBoardHeight = "Tafelh\xF6he in ";
+
+double cotGon(double z) {
+    return 1.0 / std::tan(z / kRho);
+}
+
+double foldAngle(double x) {
+    x = std::fabs(x);
+    return x > 200 ? 400 - x : x;
+}
+
+std::string cornerLine(const char* head, const std::string& name, const char* side, double length,
+                       const char* angleLabel, double angle, const char* radiusLabel,
+                       double radius) {
+    std::string line = head;
+    appendPadRight(line, name, 16);
+    line += side;
+    appendFixed(line, length, 8, 3);
+    line += " m ";
+    line += angleLabel;
+    appendFixed(line, angle, 8, 4);
+    line += " gon ";
+    line += radiusLabel;
+    appendFixed(line, radius, 6, 3);
+    line += " m";
+    return line;
+}
+
+// The triangles of every ordered pair of mutually observing entries; returns the radius as
+// left by the last pair that passed the width test (0 when none did).
+double triangles(const std::vector<SPIdxTyp>& idx, const std::string& PNR,
+                 std::vector<std::string>& lines) {
+    double Rm = 0;
+    for (int i = 0; i < static_cast<int>(idx.size()); ++i) {
+        const SPIdxTyp& I = idx[static_cast<std::size_t>(i)];
+        for (const KnopfSicht& atJ : I.sichten) { // station j observed station i
+            const int j = atJ.b;
+            const SPIdxTyp& J = idx[static_cast<std::size_t>(j)];
+            const KnopfSicht* atI = J.sichtVon(i); // station i observed station j
+            if (!atI) continue;
+            const double r = foldAngle(atI->RI - I.RIKN);
+            const double s = foldAngle(atJ.RI - J.RIKN);
+            const double g = 200 - s - r;
+            const double c = atJ.ST;
+            const double sinG = std::sin(g / kRho);
+            // The stations and the knob on one line.
+            if (sinG == 0) throw KaloviraError(msg::DivisionByZero);
+            const double a = c * std::sin(s / kRho) / sinG;
+            const double b = c * std::sin(r / kRho) / sinG;
+            const double Ri = std::sin(I.DeltaKn / 2 / kRho) * a;
+            const double Rj = std::sin(J.DeltaKn / 2 / kRho) * b;
+            // The width seen from j is tested when the pair comes round as (j, i).
+            if (!(std::fabs(I.DeltaKn) > 0.01)) continue;
+            if (std::fabs(Ri - Rj) < 0.03)
+                Rm = (Ri + Rj) / 2;
+            else if (Ri > Rj)
+                Rm = Ri;
+            else if (Rj > 0)
+                Rm = Rj;
+            lines.push_back(kTriangleTitle + PNR);
+            lines.push_back(cornerLine("Punkt A ", J.SPNR, " a ", a, "Alfa  ", s, "Radius=", Ri));
+            lines.push_back(cornerLine("Punkt B ", I.SPNR, " b ", b, "Beta  ", r, "Radius=", Rj));
+            lines.push_back(cornerLine("Punkt C ", PNR, " c ", c, "Gamma ", g, "Mittel=", Rm));
+        }
+    }
+    return Rm;
+}
+
+void appendProtocol(const std::string& path, std::uint32_t iVersion,
+                    const std::vector<std::string>& lines) {
+    TextFileWriter w(replaceLastThree(path, "KNH"), TextFileWriter::Mode::Append);
+    w.writeLine("KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2));
+    for (const std::string& l : lines)
+        w.writeLine(l);
+    w.close();
+}
+
+} // namespace
+
+std::vector<std::string>
+Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const std::string& PNR,
+                std::uint32_t iVersion,
+                const std::function<bool(const std::vector<std::string>&)>& confirm) {
+    ByteFile f(path);
+    KnopfBlock blk;
+    const std::vector<SPIdxTyp> idx = BaueKnopfindex(f, stationIndex, PNR, blk);
+
+    std::vector<std::string> lines;
+    const double Rm = triangles(idx, PNR, lines);
+    for (const SPIdxTyp& e : idx) {
+        if (!(e.zKnopf > 0)) continue;
+        double T = Rm * cotGon(e.zKnopf);
+        if (T > 0) {
+            std::string line = kBoardHeight;
+            appendPadRight(line, e.SPNR, 16);
+            line += " T ";
+            appendFixed(line, T, 7, 3);
+            lines.push_back(std::move(line));
+        }
+    }
+
+    if (!confirm || !confirm(lines)) return lines;
+
+    // Every changed block, built as the entries come in index order; a block holding the
+    // knob twice collects both changes.
+    std::map<std::uint32_t, KnopfBlock> changed;
+    std::vector<std::uint32_t> order;
+    for (const SPIdxTyp& e : idx) {
+        auto it = changed.find(e.SPI);
+        if (it == changed.end()) {
+            LiesKnopfblock(f, e.SPI, blk);
+        } else {
+            blk = it->second;
+        }
+        TZielpunkt& t = blk.PZ[static_cast<std::size_t>(e.ZPKnopf - 1)];
+        if (!(t.dZD0 > 0)) continue;
+        double T = Rm * cotGon(t.dZD0);
+        t.dTafel = T < 0 ? 0 : T; // replaced, not increased
+        if (it == changed.end()) {
+            changed.emplace(e.SPI, blk);
+            order.push_back(e.SPI);
+        } else {
+            it->second = blk;
+        }
+    }
+    f.close();
+
+    std::vector<BlockPatch> patches;
+    patches.reserve(order.size());
+    for (std::uint32_t offset : order)
+        patches.push_back({offset, SchreibKnopfblock(offset, changed[offset])});
+    if (!patches.empty()) applyBlockPatches(path, patches);
+    appendProtocol(path, iVersion, lines);
+    return lines;
+}
+
+} // namespace kal

@@ -1,0 +1,96 @@
+#include "computations/knob_index.h"
+
+#include "computations/face_means.h"
+#include "computations/geodesy.h"
+#include "measurement/block_io.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace kal {
+
+namespace {
+
+bool finiteReadings(const TZielpunkt& t) {
+    return std::isfinite(t.dHz1) && std::isfinite(t.dHz2) && std::isfinite(t.dZD1) &&
+           std::isfinite(t.dZD2);
+}
+
+// Sets (or, for a later target of the same name, replaces) the observation of entry b.
+void setSicht(SPIdxTyp& entry, const KnopfSicht& s) {
+    if (!entry.sichten.empty() && entry.sichten.back().b == s.b)
+        entry.sichten.back() = s;
+    else
+        entry.sichten.push_back(s);
+}
+
+} // namespace
+
+void LiesKnopfblock(ByteFile& f, std::uint32_t offset, KnopfBlock& blk) {
+    f.seek(offset);
+    blk.iVer = readStationV2(f, blk.PS, blk.PZ).version;
+    faceMeans(blk.PS, blk.PZ);
+}
+
+std::string SchreibKnopfblock(std::uint32_t offset, const KnopfBlock& blk) {
+    const int targets = targetCount(blk.PS.iZiele);
+    const std::uint64_t end =
+        std::uint64_t{offset} + blockLengthV2(static_cast<std::uint32_t>(targets));
+    return encodeStationV2(static_cast<std::uint32_t>(end + 1), blk.PS, blk.iVer, blk.PZ, targets);
+}
+
+const KnopfSicht* SPIdxTyp::sichtVon(int b) const {
+    auto it = std::lower_bound(sichten.begin(), sichten.end(), b,
+                               [](const KnopfSicht& s, int v) { return s.b < v; });
+    return it != sichten.end() && it->b == b ? &*it : nullptr;
+}
+
+double knopfBreite(double dHz1, double dHz2) {
+    double d = std::fabs(dHz2 - dHz1 + 200);
+    if (d > 200) d = d - 400;
+    return std::fabs(d);
+}
+
+std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
+                                     std::string_view PNR, KnopfBlock& blk) {
+    std::vector<SPIdxTyp> index;
+    for (const IndexEntry& e : stationIndex.entries()) {
+        LiesKnopfblock(f, e.offset, blk);
+        for (int k = 0; k < targetCount(blk.PS.iZiele); ++k) {
+            const TZielpunkt& t = blk.PZ[static_cast<std::size_t>(k)];
+            if (fieldText(t.sNr) != PNR || !finiteReadings(t)) continue;
+            double d = knopfBreite(t.dHz1, t.dHz2);
+            if (d <= 0.005) continue; // pointed at the centre in both faces
+            SPIdxTyp entry;
+            entry.SPNR = std::string(fieldText(blk.PS.sNR));
+            entry.SPI = e.offset;
+            entry.RIKN = t.dHz0;
+            entry.DeltaKn = d;
+            entry.ZPKnopf = k + 1;
+            entry.zKnopf = t.dZD0;
+            index.push_back(std::move(entry));
+        }
+    }
+
+    // Mutual observations: each entry's block once, its targets matched to the entries
+    // whose station they name.
+    std::unordered_map<std::string_view, std::vector<int>> byName;
+    for (int a = 0; a < static_cast<int>(index.size()); ++a)
+        byName[index[static_cast<std::size_t>(a)].SPNR].push_back(a);
+    for (int b = 0; b < static_cast<int>(index.size()); ++b) {
+        LiesKnopfblock(f, index[static_cast<std::size_t>(b)].SPI, blk);
+        for (int k = 0; k < targetCount(blk.PS.iZiele); ++k) {
+            const TZielpunkt& t = blk.PZ[static_cast<std::size_t>(k)];
+            auto it = byName.find(fieldText(t.sNr));
+            if (it == byName.end()) continue;
+            KnopfSicht s{b, k + 1, t.dHz0, std::sin(t.dZD0 / kRho) * t.dDist + t.dExz};
+            if (!std::isfinite(s.RI) || !std::isfinite(s.ST)) continue;
+            for (int a : it->second)
+                setSicht(index[static_cast<std::size_t>(a)], s);
+        }
+    }
+    return index;
+}
+
+} // namespace kal

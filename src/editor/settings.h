@@ -1,0 +1,23 @@
+#pragma once
+// The settings file beside the executable: the four limits of the measurement data check in
+// the section "KALOVIRAPAR". Only those four lines are ever rewritten; every other line of the
+// file (comments, other sections, unknown keys, their bytes and line ends) stays as it was.
+#include "computations/limits.h"
+
+#include <string>
+
+namespace kal {
+
+// The executable's path with its extension replaced by ".INI" (added when it has none).
+std::string settingsPathFor(const std::string& executablePath);
+
+// The limits from the file; a missing file, section or key, an empty value, or a value that is
+// not a finite number of 0 or more gives that limit's default, without a message.
+Limits ReadIniFile(const std::string& iniPath);
+
+// Writes the four limits (keys replaced in place, missing ones added to the section, the
+// section added at the end when missing). The file is replaced as a whole through a temporary
+// file, so a failure leaves the old file intact. Throws KaloviraError on failure.
+void SaveIniFile(const std::string& iniPath, const Limits& limits);
+
+} // namespace kal

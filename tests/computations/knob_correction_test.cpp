@@ -1,0 +1,354 @@
+#include "computations/knob_correction.h"
+#include "computations/knob_index.h"
+#include "measurement/station_index.h"
+#include "support/fixtures.h"
+#include "text/file_hooks.h"
+#include "text/io_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+using namespace kal;
+using kaltest::BinBuilder;
+using kaltest::StationSpec;
+using kaltest::TargetSpec;
+
+namespace {
+
+constexpr double kRhoTest = 63.66197723675813;
+
+// The knob seen at its left edge in face I and its right edge in face II: width w, centre
+// direction `centre`.
+TargetSpec knob(double centre, double w, double zenith, const std::string& name = "K") {
+    TargetSpec t;
+    t.name = name;
+    t.hz1 = centre - w / 2;
+    t.hz2 = centre >= 200 ? centre - 200 + w / 2 : centre + 200 + w / 2;
+    t.zd1 = zenith;
+    t.zd2 = 400 - zenith;
+    t.tafel = 0.3;
+    return t;
+}
+
+// An observation of another station in both faces, horizontal (100 gon).
+TargetSpec sight(const std::string& name, double hz, double dist) {
+    TargetSpec t;
+    t.name = name;
+    t.hz1 = hz;
+    t.hz2 = hz + 200;
+    t.zd1 = 100;
+    t.zd2 = 300;
+    t.dist = dist;
+    return t;
+}
+
+struct Pair {
+    double w1 = 0.2, w2 = 0.25;     // widths seen from S1 and S2
+    double z1 = 98, z2 = 101;       // zenith distances to the knob
+    double c12 = 100, c21 = 100.02; // distances S1->S2 and S2->S1
+    bool s2SeesS1 = true;
+};
+
+// S1 sees S2 at 0 gon and the knob at 350; S2 sees S1 at 100 and the knob at 150: both angles
+// at the stations are 50 gon, the angle at the knob 100.
+BinBuilder pairFile(const Pair& p) {
+    StationSpec s1;
+    s1.name = "S1";
+    s1.targets = {knob(350, p.w1, p.z1), sight("S2", 0, p.c12)};
+    StationSpec s2;
+    s2.name = "S2";
+    s2.version = 201999; // kept when the block is rewritten
+    s2.targets = {knob(150, p.w2, p.z2)};
+    if (p.s2SeesS1) s2.targets.insert(s2.targets.begin(), sight("S1", 100, p.c21));
+    BinBuilder b;
+    b.station(s1).station(s2);
+    return b;
+}
+
+std::string latin(const std::string& rest) {
+    return "Tafelh\xF6" + rest;
+}
+
+class Knob : public ::testing::Test {
+  protected:
+    std::vector<std::string> run(const BinBuilder& file, bool answer,
+                                 const std::string& target = "K") {
+        path = dir.write("M.BIN", file.bytes());
+        return again(answer, target);
+    }
+    std::vector<std::string> again(bool answer, const std::string& target = "K") {
+        IndexList index;
+        BuildPIndex(path, index);
+        asked = 0;
+        return Knopftafelhoehe(path, index, target, 202, [&](const std::vector<std::string>& l) {
+            ++asked;
+            shown = l;
+            return answer;
+        });
+    }
+    std::string protocol() const { return kaltest::readFile(dir.path("M.KNH")); }
+    // dTafel of target `k` (from 0) of the station block at `block`.
+    double tafel(std::size_t block, std::size_t k) const {
+        return kaltest::f64At(kaltest::readFile(path), block + 104 + 153 * k + 20);
+    }
+
+    kaltest::TempDir dir;
+    std::string path;
+    int asked = 0;
+    std::vector<std::string> shown;
+};
+
+const std::size_t kS2 = 104 + 2 * 153; // offset of the second block
+
+} // namespace
+
+TEST_F(Knob, ListsBothVisitsOfATriangleAndTheBoardHeights) {
+    auto lines = run(pairFile({}), false);
+    const std::vector<std::string> expected = {
+        latin("henkorrektur in K"),
+        "Punkt A S2               a   70.725 m Alfa   50.0000 gon Radius= 0.111 m",
+        "Punkt B S1               b   70.725 m Beta   50.0000 gon Radius= 0.139 m",
+        "Punkt C K                c  100.020 m Gamma 100.0000 gon Mittel= 0.125 m",
+        latin("henkorrektur in K"),
+        "Punkt A S1               a   70.711 m Alfa   50.0000 gon Radius= 0.139 m",
+        "Punkt B S2               b   70.711 m Beta   50.0000 gon Radius= 0.111 m",
+        "Punkt C K                c  100.000 m Gamma 100.0000 gon Mittel= 0.125 m",
+        // Rm = 0.124956 times cot(98 gon); 101 gon gives a negative height: not listed.
+        latin("he in S1               T   0.004"),
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Knob, NoChangesNothing) {
+    BinBuilder file = pairFile({});
+    run(file, false);
+    EXPECT_EQ(kaltest::readFile(path), file.bytes());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("M.KNH")));
+}
+
+TEST_F(Knob, YesReplacesBoardHeightsAndKeepsEverythingElse) {
+    BinBuilder file = pairFile({});
+    run(file, true);
+    const std::string after = kaltest::readFile(path);
+    ASSERT_EQ(after.size(), file.size());
+    EXPECT_NEAR(tafel(0, 0), 0.00392690097712275, 1e-12); // Rm * cot(98 gon)
+    EXPECT_EQ(tafel(kS2, 1), 0.0);                        // 101 gon: negative, so 0
+    EXPECT_EQ(tafel(0, 1), 0.0);                          // not the knob: untouched
+
+    // Everything else is as before, apart from the recomputed face means of all targets.
+    BinBuilder expected;
+    {
+        Pair p;
+        BinBuilder rebuilt;
+        StationSpec a;
+        a.name = "S1";
+        a.targets = {knob(350, p.w1, p.z1), sight("S2", 0, p.c12)};
+        StationSpec b;
+        b.name = "S2";
+        b.version = 201999;
+        b.targets = {sight("S1", 100, p.c21), knob(150, p.w2, p.z2)};
+        a.targets[0].tafel = tafel(0, 0);
+        b.targets[1].tafel = 0;
+        const std::size_t starts[2] = {0, kS2};
+        StationSpec* st[2] = {&a, &b};
+        for (int s = 0; s < 2; ++s)
+            for (std::size_t k = 0; k < 2; ++k) {
+                std::size_t t = starts[s] + 104 + 153 * k;
+                st[s]->targets[k].hz0 = kaltest::f64At(after, t + 36);
+                st[s]->targets[k].zd0 = kaltest::f64At(after, t + 84);
+            }
+        expected.station(a).station(b);
+        EXPECT_NEAR(a.targets[0].hz0, 350, 1e-9);
+        EXPECT_NEAR(b.targets[0].hz0, 100, 1e-9);
+        EXPECT_NEAR(a.targets[0].zd0, 98, 1e-9);
+    }
+    EXPECT_EQ(after, expected.bytes());
+}
+
+TEST_F(Knob, EveryConfirmedRunAppendsOneProtocolSection) {
+    auto lines = run(pairFile({}), true);
+    again(true);
+    std::string section = "KALOVIRAEdit Ver.  2.02\r\n";
+    for (const auto& l : lines)
+        section += l + "\r\n";
+    EXPECT_EQ(protocol(), section + section);
+    again(false);
+    EXPECT_EQ(protocol(), section + section);
+}
+
+TEST_F(Knob, RadiusRules) {
+    // With c = 100 on both sides the sides a and b are both 100 sin 50 / sin 100.
+    const double side = 100 * std::sin(50 / kRhoTest);
+    auto widthFor = [&](double radius) { return 2 * kRhoTest * std::asin(radius / side); };
+    struct Case {
+        const char* what;
+        double w1, w2;
+        std::size_t lines; // triangle lines
+        double Rm;
+        double c21 = 100; // the side of the first visit; the second uses 100
+    } cases[] = {
+        {"close radii: their mean", widthFor(0.112), widthFor(0.125), 8, 0.1185},
+        {"far apart: the larger", widthFor(0.100), widthFor(0.150), 8, 0.150},
+        // First visit 1.5 against 1.0 gives 1.5; the last visit, 0.1 against 0.15, decides.
+        {"the last visit decides", widthFor(0.150), widthFor(0.100), 8, 0.150, 1000},
+        {"width 0.008 at S1: only the visit from S2", 0.008, widthFor(0.111), 4, 0.111},
+        {"no distance between the stations", 0.2, 0.25, 8, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Pair p;
+        p.w1 = c.w1;
+        p.w2 = c.w2;
+        p.z1 = p.z2 = 50; // cot = 1: the board height is the radius
+        p.c12 = c.Rm == 0 ? 0 : 100;
+        p.c21 = c.c21;
+        auto lines = run(pairFile(p), true);
+        std::size_t triangleLines = 0;
+        for (const auto& l : lines)
+            triangleLines += l.rfind("Punkt", 0) == 0 || l.find("korrektur") != std::string::npos;
+        EXPECT_EQ(triangleLines, c.lines) << c.what;
+        EXPECT_NEAR(tafel(0, 0), c.Rm, 1e-9) << c.what;
+        EXPECT_NEAR(tafel(kS2, 1), c.Rm, 1e-9) << c.what;
+        if (c.lines == 4) {
+            EXPECT_EQ(lines[1].substr(0, 10), "Punkt A S1") << c.what;
+        }
+        std::filesystem::remove(dir.path("M.KNH"));
+    }
+}
+
+TEST_F(Knob, BoardHeightIsRadiusTimesCotangent) {
+    const double side = 100 * std::sin(50 / kRhoTest);
+    Pair p;
+    p.w1 = 2 * kRhoTest * std::asin(0.100 / side);
+    p.w2 = 2 * kRhoTest * std::asin(0.150 / side);
+    p.c21 = 100; // Rm = 0.150
+    auto lines = run(pairFile(p), true);
+    EXPECT_EQ(lines.back(), latin("he in S1               T   0.005"));
+    EXPECT_NEAR(tafel(0, 0), 0.0047139399065026545, 1e-12); // 0.150 cot(98 gon)
+    EXPECT_EQ(tafel(kS2, 1), 0.0);                          // 101 gon
+}
+
+TEST_F(Knob, OneSidedObservationGivesNoTriangleAndZeroBoardHeights) {
+    Pair p;
+    p.s2SeesS1 = false;
+    auto lines = run(pairFile(p), true);
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(tafel(0, 0), 0.0); // Rm stays 0, confirmed: written as 0
+    EXPECT_EQ(protocol(), "KALOVIRAEdit Ver.  2.02\r\n");
+}
+
+TEST_F(Knob, StationsInLineWithTheKnobStopBeforeAnything) {
+    // S1 sees S2 at 0 and the knob at 100; S2 sees S1 at 300 and the knob at 200: g = 0.
+    StationSpec s1;
+    s1.name = "S1";
+    s1.targets = {knob(100, 0.25, 98), sight("S2", 0, 100)}; // widths exact in binary
+
+    StationSpec s2;
+    s2.name = "S2";
+    s2.targets = {knob(200, 0.5, 98), sight("S1", 300, 100)};
+    BinBuilder file;
+    file.station(s1).station(s2);
+    try {
+        run(file, true);
+        FAIL() << "no error";
+    } catch (const KaloviraError& e) {
+        EXPECT_STREQ(e.what(), msg::DivisionByZero);
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(kaltest::readFile(path), file.bytes());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("M.KNH")));
+}
+
+TEST_F(Knob, KnobTwiceInOneBlockGetsBothHeights) {
+    StationSpec s1;
+    s1.name = "S1";
+    s1.targets = {knob(350, 0.2, 98), sight("S2", 0, 100), knob(350, 0.2, 98)};
+    StationSpec s2;
+    s2.name = "S2";
+    s2.targets = {sight("S1", 100, 100), knob(150, 0.2, 98)};
+    BinBuilder file;
+    file.station(s1).station(s2);
+    auto lines = run(file, true);
+    ASSERT_GT(tafel(0, 0), 0.0);
+    EXPECT_EQ(tafel(0, 2), tafel(0, 0));
+    std::vector<std::string> heights;
+    for (const auto& l : lines)
+        if (l.rfind(latin("he in "), 0) == 0) heights.push_back(l.substr(0, 15));
+    EXPECT_EQ(heights,
+              (std::vector<std::string>{latin("he in S1"), latin("he in S1"), latin("he in S2")}));
+}
+
+TEST_F(Knob, ObservedStationNamesEndAtTheirZeroByte) {
+    // Leftover bytes after a target name's end do not hide the observation of S2.
+    Pair p;
+    BinBuilder plain = pairFile(p);
+    StationSpec s1;
+    s1.name = "S1";
+    s1.targets = {knob(350, p.w1, p.z1), sight(std::string("S2\0xy", 5), 0, p.c12)};
+    StationSpec s2;
+    s2.name = "S2";
+    s2.version = 201999;
+    s2.targets = {sight("S1", 100, p.c21), knob(150, p.w2, p.z2)};
+    BinBuilder leftovers;
+    leftovers.station(s1).station(s2);
+    auto expected = run(plain, false);
+    EXPECT_EQ(run(leftovers, false), expected);
+}
+
+TEST(KnobIndex, WidthsAndWhoEnters) {
+    struct Case {
+        double hz1, hz2;
+        bool enters;
+        double width;
+    } cases[] = {
+        {120.0, 320.035, true, 0.035},
+        {320.0, 120.035, true, 0.035},
+        {120.0, 320.003, false, 0.003},
+        {120.0, 320.005, false, 0.005},
+        {std::numeric_limits<double>::quiet_NaN(), 320.035, false, 0},
+        {120.0, std::numeric_limits<double>::infinity(), false, 0},
+    };
+    kaltest::TempDir dir;
+    for (const Case& c : cases) {
+        TargetSpec k;
+        k.name = "K";
+        k.hz1 = c.hz1;
+        k.hz2 = c.hz2;
+        k.zd1 = 98;
+        k.zd2 = 302;
+        StationSpec s;
+        s.name = "S1";
+        s.targets = {k};
+        std::string path = dir.write("I.BIN", BinBuilder().station(s).bytes());
+        IndexList index;
+        BuildPIndex(path, index);
+        ByteFile f(path);
+        KnopfBlock blk;
+        auto idx = BaueKnopfindex(f, index, "K", blk);
+        ASSERT_EQ(idx.size(), c.enters ? 1u : 0u) << c.hz1 << " " << c.hz2;
+        if (std::isfinite(c.hz1) && std::isfinite(c.hz2)) {
+            EXPECT_NEAR(knopfBreite(c.hz1, c.hz2), c.width, 1e-9);
+        }
+        if (c.enters) {
+            EXPECT_NEAR(idx[0].DeltaKn, c.width, 1e-9);
+            EXPECT_EQ(idx[0].ZPKnopf, 1);
+            EXPECT_EQ(idx[0].SPNR, "S1");
+        }
+    }
+}
+
+TEST_F(Knob, FailedWriteLeavesFileAndProtocolAsBefore) {
+    BinBuilder file = pairFile({});
+    int writes = 0;
+    setFileFaultHook([&](FileOp op) { return op == FileOp::Write && ++writes == 2 ? ENOSPC : 0; });
+    EXPECT_THROW(run(file, true), KaloviraError);
+    setFileFaultHook({});
+    EXPECT_GE(writes, 2);
+    EXPECT_EQ(kaltest::readFile(path), file.bytes());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("M.KNH")));
+}
