@@ -1,0 +1,19 @@
+#pragma once
+// Checked file-system calls beside ByteFile: rename, remove and directory sync ask the fault
+// hook first, like every other mutating call, and a failure throws KaloviraError.
+#include <string>
+
+namespace kal {
+
+void renameFile(const std::string& from, const std::string& to);
+void removeFile(const std::string& path);
+// Makes a file's creation, renaming or removal in its directory durable.
+void syncDirectoryOf(const std::string& path);
+
+bool fileExists(const std::string& path);
+// True when both paths exist and name the same file (also through links).
+bool sameFile(const std::string& a, const std::string& b);
+// Gives `to` the permission bits of `from`.
+void copyPermissions(const std::string& from, const std::string& to);
+
+} // namespace kal

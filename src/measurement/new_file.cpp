@@ -1,0 +1,69 @@
+#include "measurement/new_file.h"
+
+#include "text/file_hooks.h"
+#include "text/io_error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kal {
+
+NewFile::NewFile(const std::string& path) : path_(path) {
+    if (path.empty() || path.find('\0') != std::string::npos)
+        throw KaloviraError(msg::InvalidFileName);
+    if (int e = injectedFault(FileOp::Create)) throwIoError(e);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) throwIoError(errno);
+}
+
+NewFile::~NewFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void NewFile::write(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() < kFlushAt) {
+        buffer_.append(bytes);
+        return;
+    }
+    flush();
+    if (bytes.size() < kFlushAt)
+        buffer_.append(bytes);
+    else
+        writeAll(bytes);
+}
+
+void NewFile::flush() {
+    writeAll(buffer_);
+    buffer_.clear();
+}
+
+void NewFile::writeAll(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        if (int e = injectedFault(FileOp::Write)) throwIoError(e);
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throwIoError(errno);
+        }
+        done += static_cast<std::size_t>(n);
+        written_ += static_cast<std::uint64_t>(n);
+    }
+}
+
+void NewFile::sync() {
+    flush();
+    if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
+    if (::fsync(fd_) != 0) throwIoError(errno);
+}
+
+void NewFile::close() {
+    if (fd_ < 0) return;
+    flush();
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0) throwIoError(errno);
+}
+
+} // namespace kal
