@@ -59,7 +59,7 @@ ConversionOutcome ModifyKalovirabin(const std::string& path, std::uint32_t iVers
                             "umbenennen");
     recoverInterruptedChange(src);
 
-    NewFile out(newPath);
+    NewFile out(newPath, 0600); // gets the source's permissions once complete
     const bool complete = convertBlocks(src, out, iVersion * 1000, stationShown);
     if (!complete) {
         out.close();
@@ -71,16 +71,24 @@ ConversionOutcome ModifyKalovirabin(const std::string& path, std::uint32_t iVers
     out.close();
     src.close();
 
-    if (!confirm || !confirm("Datei " + newPath + " erzeugt in " + path + " umbennen?"))
-        return ConversionOutcome::Converted;
+    auto bothKept = [&](const KaloviraError& e) {
+        return KaloviraError(std::string(e.what()) + " – " + path +
+                             " ist unverändert (Ver. 1), die umgewandelten Daten stehen "
+                             "vollständig in " +
+                             newPath);
+    };
     try {
         copyPermissions(path, newPath);
+    } catch (const KaloviraError& e) {
+        throw bothKept(e);
+    }
+    if (!confirm || !confirm("Datei " + newPath + " erzeugt in " + path + " umbennen?"))
+        return ConversionOutcome::Converted;
+    // One rename replaces the source: at every moment a complete file carries its name.
+    try {
         renameFile(newPath, path);
     } catch (const KaloviraError& e) {
-        throw KaloviraError(std::string(e.what()) + " – " + path +
-                            " ist unverändert (Ver. 1), die umgewandelten Daten stehen vollständig "
-                            "in " +
-                            newPath);
+        throw bothKept(e);
     }
     return ConversionOutcome::Converted;
 }

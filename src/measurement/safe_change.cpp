@@ -72,7 +72,7 @@ std::string u32Bytes(std::uint32_t v) {
 }
 
 void writeJournal(ByteFile& f, const std::vector<ByteRange>& keep, const std::string& jp) {
-    NewFile j(jp);
+    NewFile j(jp, 0600); // it holds the file's data; no wider access than needed
     Checksum sum;
     auto put = [&](std::string_view bytes) {
         sum.update(bytes);
@@ -198,9 +198,16 @@ bool recoverInterruptedChange(const std::string& path) {
     return restored;
 }
 
+void recoverBeforeChange(ByteFile& f) {
+    if (recoverInterruptedChange(f))
+        throw KaloviraError("Eine unterbrochene Änderung von " + f.path() +
+                            " wurde zurückgenommen; bitte die Datei neu einlesen und den Vorgang "
+                            "wiederholen");
+}
+
 void changeSafely(ByteFile& f, const std::vector<ByteRange>& keep,
                   const std::function<void()>& change) {
-    recoverInterruptedChange(f);
+    recoverBeforeChange(f);
     for (const ByteRange& r : keep)
         if (r.offset > f.size() || r.length > f.size() - r.offset)
             throw KaloviraError("Interner Fehler: zu sichernder Bereich bei Offset " +
@@ -239,7 +246,7 @@ void changeSafely(ByteFile& f, const std::vector<ByteRange>& keep,
 
 void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches) {
     ByteFile f(path);
-    recoverInterruptedChange(f);
+    recoverBeforeChange(f);
     std::vector<ByteRange> keep;
     for (const BlockPatch& p : patches) {
         if (p.offset > f.size() || p.bytes.size() > f.size() - p.offset)

@@ -9,7 +9,7 @@ namespace kal {
 
 void DeleteStandpunkt(const std::string& path, std::uint32_t istart) {
     ByteFile f(path);
-    recoverInterruptedChange(f);
+    recoverBeforeChange(f);
     const BlockChain chain = walkCheckedChain(f);
     const std::ptrdiff_t at = chain.find(istart);
     if (at < 0) throw KaloviraError(notABlockMessage(istart));

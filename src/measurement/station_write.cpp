@@ -19,7 +19,7 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     const std::uint32_t newLength = blockLengthV2(ps.iZiele);
 
     ByteFile f(path);
-    recoverInterruptedChange(f);
+    recoverBeforeChange(f);
     const std::uint64_t size = f.size();
 
     // Same length as the block in the file: rewrite it where it lies.

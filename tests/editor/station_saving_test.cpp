@@ -194,7 +194,8 @@ TEST(SchreibKalovira, FailureLeavesFileIndexAndModifiedAsTheyWere) {
 TEST(SchreibKalovira, MoreThanFiftyTargetsAreRefused) {
     Editor ed(fileOf({savedStation("A", 50)}));
     ed.show(0);
-    ed.insertTarget(savedTarget("T51", 51));
+    ed.st.grid.setRowCount(ed.st.grid.rowCount() + 1); // a 51st row; PZ holds 50
+    ed.st.Modified = true;
     try {
         SchreibKalovira(ed.st, 0);
         ADD_FAILURE() << "not refused";

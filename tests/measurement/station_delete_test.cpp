@@ -134,7 +134,7 @@ TEST(DeleteStandpunkt, WriteProtectedFileIsRefused) {
     EXPECT_EQ(readFile(path), bytes);
 }
 
-TEST(DeleteStandpunkt, FirstUndoesAChangeThatACrashInterrupted) {
+TEST(DeleteStandpunkt, FirstUndoesAChangeThatACrashInterruptedThenStops) {
     TempDir dir;
     const std::string before = fileOf({kA, kB, kA});
     const std::string path = dir.write("F.BIN", before);
@@ -149,7 +149,16 @@ TEST(DeleteStandpunkt, FirstUndoesAChangeThatACrashInterrupted) {
     }
     EXPECT_NE(readFile(path), before); // half done
     ASSERT_TRUE(std::filesystem::exists(journalPath(path)));
-    DeleteStandpunkt(path, 410); // restores the old contents first, then deletes B
+    // The next change restores the old contents first and, since the caller's offsets may
+    // describe the interrupted state, stops there.
+    try {
+        DeleteStandpunkt(path, 410);
+        ADD_FAILURE() << "went on after undoing an interrupted change";
+    } catch (const KaloviraError& e) {
+        EXPECT_NE(std::string(e.what()).find("neu einlesen"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(readFile(path), before);
+    DeleteStandpunkt(path, 410);
     EXPECT_EQ(readFile(path), fileOf({kA, kA}));
     EXPECT_FALSE(std::filesystem::exists(journalPath(path)));
 }
