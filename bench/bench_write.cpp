@@ -96,7 +96,7 @@ Figure measure(const std::string& master, const std::string& path,
 }
 
 void print(const char* what, const Figure& f) {
-    std::printf("%-52s %9.1f ms   writes %5d  syncs %d  cuts %d\n", what, f.ms,
+    std::printf("%-50s %8.1f ms   writes %5d  syncs %d  cuts %d\n", what, f.ms,
                 f.counts.ops.count(FileOp::Write) ? f.counts.ops.at(FileOp::Write) : 0,
                 f.counts.ops.count(FileOp::Sync) ? f.counts.ops.at(FileOp::Sync) : 0,
                 f.counts.ops.count(FileOp::Truncate) ? f.counts.ops.at(FileOp::Truncate) : 0);
@@ -139,7 +139,7 @@ int main() {
               changeSafely(f, {{0, f.size()}}, [] {});
               f.close();
           }));
-    print("  delete without journal (chain check, move, cut, sync)", measure(master, path, [&] {
+    print("  delete without journal (check, move, cut, sync)", measure(master, path, [&] {
               ByteFile f(path);
               BlockChain chain = walkCheckedChain(f);
               moveBlocksDown(f, chain, 1, block);

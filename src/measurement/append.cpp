@@ -47,7 +47,7 @@ int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
                             " ist die geöffnete Messdatei und kann nicht an sich selbst angehängt "
                             "werden; es wurde nichts angehängt");
     ByteFile src(srcPath);
-    recoverInterruptedChange(dest);
+    recoverBeforeChange(dest); // the editor's target-point index must not outlive an undo
     recoverInterruptedChange(src);
     refuseVersion1(src);
 
