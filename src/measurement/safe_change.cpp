@@ -69,6 +69,7 @@ std::string u64Bytes(std::uint64_t v) {
         s[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
     return s;
 }
+
 void writeJournal(ByteFile& f, const std::vector<ByteRange>& keep, const std::string& jp) {
     NewFile j(jp, 0600); // it holds the file's data; no wider access than needed
     Checksum sum;
