@@ -8,5 +8,12 @@ int runList(const Args& args, Io& io);
 int runShow(const Args& args, Io& io);
 int runCheck(const Args& args, Io& io);
 int runKnob(const Args& args, Io& io);
+int runAppend(const Args& args, Io& io);
+int runConvert(const Args& args, Io& io);
+int runDelete(const Args& args, Io& io);
+int runVerify(const Args& args, Io& io);
+
+// The table entry of a command, for its usage line.
+const Command& commandNamed(const char* name);
 
 } // namespace kal::cli

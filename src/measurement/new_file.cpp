@@ -5,15 +5,16 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kal {
 
-NewFile::NewFile(const std::string& path) : path_(path) {
+NewFile::NewFile(const std::string& path, unsigned mode) : path_(path) {
     if (path.empty() || path.find('\0') != std::string::npos)
         throw KaloviraError(msg::InvalidFileName);
     if (int e = injectedFault(FileOp::Create)) throwIoError(e);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd_ < 0) throwIoError(errno);
 }
 

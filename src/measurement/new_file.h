@@ -10,7 +10,8 @@ namespace kal {
 
 class NewFile {
   public:
-    explicit NewFile(const std::string& path);
+    // `mode`: permission bits of a file that does not exist yet (the umask applies).
+    explicit NewFile(const std::string& path, unsigned mode = 0666);
     ~NewFile();
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;

@@ -13,7 +13,7 @@ namespace kal {
 
 namespace {
 
-// Journal layout: magic, original size (u64), range count (u32), each range as offset (u64),
+// Journal layout: magic, original size (u64), range count (u64), each range as offset (u64),
 // length (u64) and its bytes, then a checksum (u64) over everything before it. A journal is
 // applied only when it is complete and its checksum holds.
 constexpr char kMagic[8] = {'K', 'A', 'L', 'J', 'R', 'N', 'L', '1'};
@@ -28,6 +28,10 @@ std::uint64_t u64At(const char* p) {
 class Checksum {
   public:
     void update(const char* p, std::size_t n) {
+        if (fill_ == 0) { // whole words straight from the input
+            for (; n >= 8; p += 8, n -= 8)
+                mix(u64At(p));
+        }
         while (n > 0) {
             std::size_t take = std::min(n, 8 - fill_);
             std::memcpy(word_ + fill_, p, take);
@@ -65,14 +69,9 @@ std::string u64Bytes(std::uint64_t v) {
         s[static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i));
     return s;
 }
-std::string u32Bytes(std::uint32_t v) {
-    std::string s(4, '\0');
-    le::putU32(reinterpret_cast<unsigned char*>(s.data()), v);
-    return s;
-}
 
 void writeJournal(ByteFile& f, const std::vector<ByteRange>& keep, const std::string& jp) {
-    NewFile j(jp);
+    NewFile j(jp, 0600); // it holds the file's data; no wider access than needed
     Checksum sum;
     auto put = [&](std::string_view bytes) {
         sum.update(bytes);
@@ -80,7 +79,7 @@ void writeJournal(ByteFile& f, const std::vector<ByteRange>& keep, const std::st
     };
     put(std::string_view(kMagic, sizeof kMagic));
     put(u64Bytes(f.size()));
-    put(u32Bytes(static_cast<std::uint32_t>(keep.size())));
+    put(u64Bytes(keep.size())); // 8 bytes keep the saved bytes word-aligned for the checksum
     std::string buf;
     for (const ByteRange& r : keep) {
         put(u64Bytes(r.offset));
@@ -106,15 +105,17 @@ struct JournalHead {
 // Reads the journal once to check that it is complete and intact.
 bool journalIntact(ByteFile& j, JournalHead& head) {
     const std::uint64_t total = j.size();
-    if (total < 28) return false;
-    char h[20];
+    if (total < 32) return false;
+    char h[24];
     j.seek(0);
     j.read(h, sizeof h);
     if (std::memcmp(h, kMagic, 8) != 0) return false;
     Checksum sum;
     sum.update(h, sizeof h);
     head.size = u64At(h + 8);
-    head.ranges = le::u32(reinterpret_cast<const unsigned char*>(h) + 16);
+    const std::uint64_t ranges = u64At(h + 16);
+    if (ranges > total / 16) return false;
+    head.ranges = static_cast<std::uint32_t>(ranges);
     std::uint64_t pos = sizeof h;
     std::string buf;
     for (std::uint32_t i = 0; i < head.ranges; ++i) {
@@ -142,7 +143,7 @@ bool journalIntact(ByteFile& j, JournalHead& head) {
 
 void restoreFrom(ByteFile& j, const JournalHead& head, ByteFile& f) {
     if (f.size() != head.size) f.truncate(head.size);
-    j.seek(20);
+    j.seek(24);
     std::string buf;
     for (std::uint32_t i = 0; i < head.ranges; ++i) {
         char rh[16];
@@ -198,9 +199,16 @@ bool recoverInterruptedChange(const std::string& path) {
     return restored;
 }
 
+void recoverBeforeChange(ByteFile& f) {
+    if (recoverInterruptedChange(f))
+        throw KaloviraError("Eine unterbrochene Änderung von " + f.path() +
+                            " wurde zurückgenommen; bitte die Datei neu einlesen und den Vorgang "
+                            "wiederholen");
+}
+
 void changeSafely(ByteFile& f, const std::vector<ByteRange>& keep,
                   const std::function<void()>& change) {
-    recoverInterruptedChange(f);
+    recoverBeforeChange(f);
     for (const ByteRange& r : keep)
         if (r.offset > f.size() || r.length > f.size() - r.offset)
             throw KaloviraError("Interner Fehler: zu sichernder Bereich bei Offset " +
@@ -239,7 +247,7 @@ void changeSafely(ByteFile& f, const std::vector<ByteRange>& keep,
 
 void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches) {
     ByteFile f(path);
-    recoverInterruptedChange(f);
+    recoverBeforeChange(f);
     std::vector<ByteRange> keep;
     for (const BlockPatch& p : patches) {
         if (p.offset > f.size() || p.bytes.size() > f.size() - p.offset)

@@ -38,10 +38,17 @@ bool recoverInterruptedChange(ByteFile& f);
 // The same by path; without a journal the file is not even opened.
 bool recoverInterruptedChange(const std::string& path);
 
+// For changes that rely on offsets taken from the file earlier (an index, a command line):
+// undoes an interrupted change like recoverInterruptedChange, and when that restored
+// anything, stops with a message asking to read the file again, since those offsets may
+// describe the interrupted state.
+void recoverBeforeChange(ByteFile& f);
+
 // Runs `change` on the open file as one step. `keep` names every stretch (within the file)
 // that the change may overwrite; growing and cutting the file need no entry. On success the
 // file is synced and the journal removed; on any failure the file is restored and the
-// failure rethrown.
+// failure rethrown. A journal still lying beside the file is dealt with first, as by
+// recoverBeforeChange.
 void changeSafely(ByteFile& f, const std::vector<ByteRange>& keep,
                   const std::function<void()>& change);
 

@@ -1,0 +1,62 @@
+#include "cli/command_list.h"
+#include "measurement/conversion.h"
+#include "text/text_file.h"
+
+#include <istream>
+#include <ostream>
+
+namespace kal::cli {
+
+namespace {
+
+bool saysYes(const std::string& answer) {
+    return answer == "j" || answer == "J" || answer == "ja" || answer == "Ja" || answer == "y" ||
+           answer == "yes";
+}
+
+} // namespace
+
+int runConvert(const Args& args, Io& io) {
+    const Command& self = commandNamed("convert");
+    std::string path;
+    bool yes = false;
+    for (const std::string& a : args) {
+        if (a == "--yes")
+            yes = true;
+        else if (path.empty())
+            path = a;
+        else
+            return usageError(io, self, "genau eine Datei erwartet");
+    }
+    if (path.empty()) return usageError(io, self, "Datei fehlt");
+
+    bool replaced = false;
+    auto message = [&](const std::string& text) { io.err << text << "\n"; };
+    auto confirm = [&](const std::string& question) {
+        if (yes) {
+            io.out << question << " ja\n";
+        } else if (io.inIsTerminal) {
+            io.err << question << " (j/n) " << std::flush;
+            std::string answer;
+            std::getline(io.in, answer);
+            yes = saysYes(answer);
+        } else {
+            io.out << question << " nein (keine Rückfrage ohne Terminal; --yes benennt um)\n";
+        }
+        replaced = yes;
+        return yes;
+    };
+    auto shown = [&](const std::string& name) {
+        if (io.errIsTerminal) io.err << "\r" << name << "                " << std::flush;
+    };
+    const ConversionOutcome outcome = ModifyKalovirabin(path, 202, message, confirm, shown);
+    if (io.errIsTerminal) io.err << "\r";
+    if (outcome == ConversionOutcome::NotVersion1) return 1;
+    if (replaced)
+        io.out << path << " ist jetzt im Format Ver. 2\n";
+    else
+        io.out << "Umgewandelte Daten in " << replaceLastThree(path, "$$$") << "\n";
+    return 0;
+}
+
+} // namespace kal::cli

@@ -1,0 +1,24 @@
+#include "cli/command_list.h"
+#include "measurement/verify.h"
+
+#include <ostream>
+
+namespace kal::cli {
+
+int runVerify(const Args& args, Io& io) {
+    const Command& self = commandNamed("verify");
+    if (args.size() != 1) return usageError(io, self, "genau eine Datei erwartet");
+    const VerifyReport rep = verifyMeasurementFile(args[0]);
+    for (const VerifyFinding& f : rep.findings)
+        io.out << "Offset " << f.offset << ": " << f.text << "\n";
+    io.out << rep.blocks << " Standpunktblöcke, " << rep.fileSize << " Bytes: ";
+    if (rep.sound()) {
+        io.out << "in Ordnung\n";
+        return 0;
+    }
+    io.out << rep.findings.size()
+           << (rep.findings.size() == 1 ? " Unstimmigkeit\n" : " Unstimmigkeiten\n");
+    return 1;
+}
+
+} // namespace kal::cli

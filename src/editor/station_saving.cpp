@@ -1,0 +1,33 @@
+#include "editor/station_saving.h"
+
+#include "measurement/station_write.h"
+
+#include <algorithm>
+
+namespace kal {
+
+void SchreibKalovira(EditorState& st, std::uint32_t iStart) {
+    if (!st.Modified) return;
+    const int targets = std::max(st.grid.rowCount() - 1, 0);
+    const WrittenPlace place =
+        writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets, st.iVersion * 1000);
+    st.PS.iZiele = static_cast<std::uint32_t>(targets);
+
+    // The index changes only once the file holds the station, so a failed save leaves both
+    // telling the same story.
+    IndexList& index = st.stationIndex;
+    int sel = index.selected();
+    if (sel < 0 || index.at(sel).offset != iStart) sel = index.findOffset(iStart);
+    if (place.moved) {
+        index.shiftOffsetsAbove(iStart, place.removedLength, sel);
+        if (sel >= 0) index.setOffset(sel, place.start);
+    }
+    const std::string name(fieldText(st.PS.sNR));
+    if (sel >= 0 && index.at(sel).text != name) {
+        index.remove(sel);
+        index.select(index.add({name, place.start}));
+    }
+    st.Modified = false;
+}
+
+} // namespace kal

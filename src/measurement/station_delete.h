@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace kal {
+
+// Removes the station block at istart from the file at path: the blocks behind it move
+// towards the start, their link words follow, and the file is cut by the block's length.
+// Crash-safe: on a failure the file stays exactly as it was. A damaged chain, or an offset
+// where no block of the chain starts, is refused before anything moves.
+void DeleteStandpunkt(const std::string& path, std::uint32_t istart);
+
+} // namespace kal

@@ -1,0 +1,102 @@
+#include "measurement/safe_change.h"
+#include "measurement/verify.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace kal;
+using namespace kaltest;
+
+namespace {
+
+std::string fileOf(std::initializer_list<StationSpec> stations) {
+    BinBuilder b;
+    for (const StationSpec& s : stations)
+        b.station(s);
+    return b.bytes();
+}
+
+const StationSpec kA = simpleStation("A", 2); // 410 bytes at 0
+const StationSpec kB = simpleStation("B", 3); // 563 bytes at 410
+
+struct Expect {
+    std::uint64_t offset;
+    const char* says;
+};
+
+struct VerifyCase {
+    const char* name;
+    std::string bytes;
+    std::vector<Expect> findings; // exactly these, in this order
+};
+
+std::vector<VerifyCase> cases() {
+    StationSpec bWrong = kB;
+    bWrong.link = 5;
+    StationSpec aZero = kA;
+    aZero.link = 0;
+    StationSpec bZero = kB;
+    bZero.link = 0;
+    StationSpec aBeyond = kA;
+    aBeyond.link = 5000;
+    StationSpec many = simpleStation("M", 1);
+    many.count = 51;
+    StationSpec negative = simpleStation("N", 0);
+    negative.count = 0x80000003u;
+    StationSpec oldWord = kB;
+    oldWord.version = 77;
+    std::string cut = fileOf({kA, kB});
+    cut.resize(cut.size() - 10);
+    BinBuilder v1;
+    v1.stationV1(simpleStation("OLD", 2));
+    return {
+        {"sound file", fileOf({kA, kB}), {}},
+        {"empty file", "", {}},
+        {"link leading backwards",
+         fileOf({kA, bWrong}),
+         {{410, "Verkettungswort 5 falsch, richtig wäre 974"}, {410, "führt zurück"}}},
+        {"link word 0 in the middle",
+         fileOf({aZero, kB}),
+         {{0, "Verkettungswort 0 falsch"}, {0, "beendet die Kette"}}},
+        {"link word 0 on the last block", fileOf({kA, bZero}), {{410, "Verkettungswort 0 falsch"}}},
+        {"link beyond the end",
+         fileOf({aBeyond, kB}),
+         {{0, "Verkettungswort 5000 falsch"}, {0, "hinter das Dateiende"}}},
+        {"block cut short",
+         cut,
+         {{410, "Block abgeschnitten: 3 Zielpunkte angegeben, es fehlen 10"}}},
+        {"trailing bytes", fileOf({kA, kB}) + "xyz", {{973, "3 überzählige Bytes"}}},
+        {"more than 50 targets", fileOf({kA, many, kB}), {{410, "51 Zielpunkte angegeben"}}},
+        {"count with the top bit set", fileOf({kA, negative}), {{410, "wird als 0 gelesen"}}},
+        {"version word of version 1", fileOf({kA, oldWord}), {{410, "Versionswort 77"}}},
+        {"version-1 file", v1.bytes(), {{0, "Format Ver. 1"}}},
+    };
+}
+
+TEST(VerifyMeasurementFile, ReportsEachInconsistencyAtItsBlock) {
+    TempDir dir;
+    for (const VerifyCase& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const VerifyReport rep = verifyMeasurementFile(dir.write("F.BIN", c.bytes));
+        EXPECT_EQ(rep.sound(), c.findings.empty());
+        ASSERT_EQ(rep.findings.size(), c.findings.size())
+            << (rep.findings.empty() ? "" : rep.findings[0].text);
+        for (std::size_t i = 0; i < c.findings.size(); ++i) {
+            EXPECT_EQ(rep.findings[i].offset, c.findings[i].offset);
+            EXPECT_NE(rep.findings[i].text.find(c.findings[i].says), std::string::npos)
+                << rep.findings[i].text;
+        }
+    }
+}
+
+TEST(VerifyMeasurementFile, ReportsAnInterruptedChange) {
+    TempDir dir;
+    const std::string path = dir.write("F.BIN", fileOf({kA}));
+    dir.write("F.BIN.journal", "torn");
+    const VerifyReport rep = verifyMeasurementFile(path);
+    ASSERT_EQ(rep.findings.size(), 1u);
+    EXPECT_NE(rep.findings[0].text.find("unterbrochene Änderung"), std::string::npos);
+    EXPECT_EQ(rep.blocks, 1u);
+}
+
+} // namespace
