@@ -6,5 +6,6 @@ namespace kal::cli {
 
 int runList(const Args& args, Io& io);
 int runShow(const Args& args, Io& io);
+int runExport(const Args& args, Io& io);
 
 } // namespace kal::cli

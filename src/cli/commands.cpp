@@ -9,6 +9,8 @@ const std::vector<Command>& commands() {
          "listet die Standpunkte: Block-Offset, Tabulator, Name", runList},
         {"show", "kalovira show DATEI.BIN [--offset N]",
          "zeigt einen Standpunkt wie der Editor (ohne --offset den ersten)", runShow},
+        {"export", "kalovira export DATEI.BIN [DATEI2.BIN ...]",
+         "schreibt zu jeder Messdatei die BEB-Datei daneben (Endung BEB)", runExport},
     };
     return table;
 }
