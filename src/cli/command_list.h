@@ -15,5 +15,6 @@ int runVerify(const Args& args, Io& io);
 
 // The table entry of a command, for its usage line.
 const Command& commandNamed(const char* name);
+int runExport(const Args& args, Io& io);
 
 } // namespace kal::cli

@@ -25,6 +25,8 @@ const std::vector<Command>& commands() {
          "löscht den Standpunktblock bei Block-Offset N", runDelete},
         {"verify", "kalovira verify DATEI.BIN",
          "prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei", runVerify},
+        {"export", "kalovira export DATEI.BIN [DATEI2.BIN ...]",
+         "schreibt zu jeder Messdatei die BEB-Datei daneben (Endung BEB)", runExport},
     };
     return table;
 }

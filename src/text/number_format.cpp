@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -87,6 +88,112 @@ void fixedSlow(std::string& out, double value, int width, int decimals) {
     appendPadded(out, text, static_cast<std::size_t>(t), width);
 }
 
+constexpr int kFastMaxDecimals = 9;
+constexpr double kPow10[kFastMaxDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+constexpr char kDigitPairs[201] = "00010203040506070809101112131415161718192021222324252627282930"
+                                  "31323334353637383940414243444546474849505152535455565758596061"
+                                  "62636465666768697071727374757677787980818283848586878889909192"
+                                  "93949596979899";
+
+// Writes the digits of n backwards, ending at `end`; returns the first character written.
+char* putDigitsBackwards(char* end, std::uint64_t n) {
+    char* p = end;
+    while (n >= 100) {
+        const std::uint64_t pair = n % 100;
+        n /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
+    }
+    if (n >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * n, 2);
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    return p;
+}
+
+// Decides a rounding half by the value's 18-digit expansion without producing it: near
+// n + 0.5 (in units of the last printed decimal) that expansion reaches n + 0.5, and so
+// rounds up, exactly when the value is at least n + 0.5 minus half a unit of its 18th
+// digit. With a 64-bit mantissa the comparison is exact up to a margin far below the
+// distances that occur; inside the margin, or without such a type, it gives no answer.
+// Returns +1 (up), 0 (down) or -1 (undecided).
+int roundsUpAtHalf(double magnitude, int decimals, std::uint64_t n) {
+    if constexpr (std::numeric_limits<long double>::digits < 64) {
+        return -1;
+    } else {
+        static constexpr long double kPow10Long[19] = {
+            1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L, 1e9L,
+            1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+        int intDigits = 0; // digits of n; the 18th significant digit lies 18 - intDigits below
+        for (std::uint64_t k = n; k != 0; k /= 10)
+            ++intDigits;
+        const long double scaled =
+            static_cast<long double>(magnitude) * static_cast<long double>(kPow10[decimals]);
+        const long double threshold =
+            (static_cast<long double>(n) + 0.5L) - 0.5L / kPow10Long[18 - intDigits];
+        const long double margin = scaled * 0x1p-60L;
+        if (scaled - threshold > margin) return 1;
+        if (threshold - scaled > margin) return 0;
+        return -1;
+    }
+}
+
+// The common case without the digit string: scale, round, print the integer. The scaled
+// product is off from the exact one by at most half an ulp, and the 18-digit expansion
+// from the value by at most 5e-18 relative; both vanish against the margin below. Within
+// that margin of a rounding half the answer depends on those digits: roundsUpAtHalf
+// decides, or the slow path. Returns false when it has not written.
+bool fixedFast(std::string& out, double value, int width, int decimals) {
+    if (decimals > kFastMaxDecimals) return false;
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    const double scaled = magnitude * kPow10[decimals];
+    if (!(scaled < 9007199254740992.0)) return false; // 2^53: every integer below is exact
+    auto n = static_cast<std::uint64_t>(scaled);
+    const double frac = scaled - static_cast<double>(n); // exact below 2^53
+    const double margin = scaled * 0x1p-50;
+    if (std::fabs(frac - 0.5) > margin) {
+        if (frac > 0.5) ++n;
+    } else {
+        if (margin >= 0.25) return false; // the half is not told from its neighbours
+        const int up = roundsUpAtHalf(magnitude, decimals, n);
+        if (up < 0) return false;
+        n += static_cast<std::uint64_t>(up);
+    }
+
+    // Fraction digits, point, integer digits, sign, blanks up to the width: one append.
+    char text[64];
+    char* const end = text + sizeof text;
+    char* p = end;
+    std::uint64_t rest = n;
+    int k = decimals;
+    for (; k >= 2; k -= 2) {
+        const std::uint64_t pair = rest % 100;
+        rest /= 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * pair, 2);
+    }
+    if (k == 1) {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    if (decimals > 0) *--p = '.';
+    p = putDigitsBackwards(p, rest);
+    if (negative && n != 0) *--p = '-';
+    while (end - p < width && p > text)
+        *--p = ' ';
+    appendPadded(out, p, static_cast<std::size_t>(end - p), width);
+    return true;
+}
+
+void clampDecimals(int& decimals) {
+    if (decimals < 0) decimals = 0;
+    if (decimals > 30) decimals = 30;
+}
+
 } // namespace
 
 void appendFixed(std::string& out, double value, int width, int decimals) {
@@ -94,8 +201,17 @@ void appendFixed(std::string& out, double value, int width, int decimals) {
         appendNonFinite(out, value, width);
         return;
     }
-    if (decimals < 0) decimals = 0;
-    if (decimals > 30) decimals = 30;
+    clampDecimals(decimals);
+    if (fixedFast(out, value, width, decimals)) return;
+    fixedSlow(out, value, width, decimals);
+}
+
+void appendFixedDigitByDigit(std::string& out, double value, int width, int decimals) {
+    if (!std::isfinite(value)) {
+        appendNonFinite(out, value, width);
+        return;
+    }
+    clampDecimals(decimals);
     fixedSlow(out, value, width, decimals);
 }
 

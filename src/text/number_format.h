@@ -10,6 +10,9 @@ namespace kal {
 // expansion; a negative value that rounds to zero has no minus sign; w is a minimum width.
 std::string formatFixed(double value, int width, int decimals);
 void appendFixed(std::string& out, double value, int width, int decimals);
+// The same through the full digit string, without the fast path of appendFixed; kept to
+// check the fast path against.
+void appendFixedDigitByDigit(std::string& out, double value, int width, int decimals);
 
 // "%wd" and "%wu".
 std::string formatInt(std::int64_t value, int width = 0);

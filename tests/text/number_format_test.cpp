@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace kal;
 
@@ -92,4 +96,69 @@ TEST(ParseInteger, SignedThirtyTwoBitPattern) {
                  {"0x10", 16},        {"x1F", 31},                  {"", 0},
                  {"12.5", 0},         {"-2147483648", 2147483648u}, {"abc", 0}};
     for (const auto& c : cases) EXPECT_EQ(parseIntegerOrZero(c.text), c.value) << c.text;
+}
+
+namespace {
+
+// appendFixed against the digit-by-digit reference.
+void expectSameAsReference(double v, int decimals) {
+    std::string fast, reference;
+    appendFixed(fast, v, 10, decimals);
+    appendFixedDigitByDigit(reference, v, 10, decimals);
+    ASSERT_EQ(fast, reference) << "value " << formatFixed(v, 0, 20) << " decimals " << decimals;
+}
+
+} // namespace
+
+TEST(FixedFormatFastPath, AgreesWithTheDigitStringOnRandomValues) {
+    std::mt19937_64 rng(20080615);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 17);
+    std::uniform_int_distribution<int> decimals(0, 12);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int i = 0; i < 300000; ++i) {
+        const int d = decimals(rng);
+        // Spread over many magnitudes.
+        expectSameAsReference(mantissa(rng) * std::pow(10.0, exponent(rng)), d);
+        // Measurement-like values: a few decimals more than printed, often ending in 5.
+        const int extra = 1 + static_cast<int>(bits(rng) % 3);
+        const auto digits = static_cast<long long>(bits(rng) % 100000000000ULL);
+        const double decimal = std::stod(std::to_string(digits) + "e-" + std::to_string(d + extra));
+        expectSameAsReference(decimal, d);
+        expectSameAsReference(-decimal, d);
+        // Halves of the printed unit, exactly representable or not.
+        const double half = (static_cast<double>(digits % 2000000) + 0.5) / std::pow(10.0, d);
+        expectSameAsReference(half, d);
+        // Any bit pattern (non-finite ones included).
+        double raw;
+        const std::uint64_t b = bits(rng);
+        std::memcpy(&raw, &b, sizeof raw);
+        expectSameAsReference(raw, d);
+    }
+}
+
+TEST(FixedFormatFastPath, AgreesAtTheEdgesOfItsRange) {
+    const double edges[] = {0.0,
+                            -0.0,
+                            5e-324,
+                            -1e-10,
+                            0.5,
+                            0.49999999999999994,
+                            2.5,
+                            9007199254740991.0,
+                            9007199254740992.0,
+                            900719925474099.1,
+                            900719925474.0995,
+                            4503599627370495.5,
+                            1e15 - 0.5,
+                            1e16,
+                            123456.78905,
+                            999999.9999995};
+    for (double v : edges)
+        for (int d = 0; d <= 12; ++d) {
+            expectSameAsReference(v, d);
+            expectSameAsReference(-v, d);
+            expectSameAsReference(std::nextafter(v, 1e300), d);
+            expectSameAsReference(std::nextafter(v, -1e300), d);
+        }
 }

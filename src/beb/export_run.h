@@ -1,0 +1,32 @@
+#pragma once
+// The export of a whole measurement file into its BEB file, toolkit-free.
+#include "measurement/records.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kal {
+
+struct ExportResult {
+    std::string bebPath;
+    std::uint64_t stations = 0;
+};
+
+// Called after each station has been written: bytes of the measurement file consumed so far
+// and its size.
+using ExportProgress = std::function<void(std::uint64_t bytesDone, std::uint64_t bytesTotal)>;
+
+// The BEB file's path: the last three characters replaced by BEB. A file name shorter than
+// three characters is replaced as a whole, so the BEB file stays in the same directory.
+std::string bebPathFor(const std::string& aktFileName);
+
+// Exports the measurement file at aktFileName into its BEB file. PS/PZ/iVer are the working
+// record and hold the file's last station afterwards (with the changes the station writer
+// makes). Failures throw KaloviraError after both files are closed; the lines written so far
+// stay in the BEB file.
+ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersion, TStandpunkt& PS,
+                           TZielpunkte& PZ, std::uint32_t& iVer,
+                           const ExportProgress& progress = {});
+
+} // namespace kal

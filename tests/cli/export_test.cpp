@@ -1,0 +1,66 @@
+#include "cli/cli.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using kaltest::BinBuilder;
+using kaltest::simpleStation;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun runCli(const kal::cli::Args& args, bool terminal = false) {
+    std::ostringstream out, err;
+    std::istringstream in;
+    kal::cli::Io io{out, err, in, false, terminal};
+    int status = kal::cli::run(args, io);
+    return {status, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(CliExport, ConvertsEachFileAndReportsEachFailure) {
+    kaltest::TempDir dir;
+    const std::string good = BinBuilder().station(simpleStation("ST01", 2)).bytes();
+    const std::string a = dir.write("A.BIN", good);
+    const std::string cut = dir.write("B.BIN", good.substr(0, 200));
+    const std::string missing = dir.path("C.BIN").string();
+    const std::string d = dir.write("D.BIN", good);
+
+    CliRun r = runCli({"export", a, cut, missing, d});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, dir.path("A.BEB").string() + "\n" + dir.path("D.BEB").string() + "\n");
+    EXPECT_EQ(r.err, cut + ": Versuch hinter dem Dateiende zu lesen\n" + missing +
+                         ": Datei nicht gefunden\n");
+    // The failures did not stop the file after them.
+    EXPECT_NE(kaltest::readFile(dir.path("D.BEB")).find("\r\nSP ST01 "), std::string::npos);
+
+    r = runCli({"export", a});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(CliExport, ProgressOnlyOnATerminalAndClearedAfterwards) {
+    kaltest::TempDir dir;
+    BinBuilder b;
+    for (int i = 0; i < 4; ++i)
+        b.station(simpleStation("ST0" + std::to_string(i), 1));
+    const std::string a = dir.write("A.BIN", b.bytes());
+    CliRun r = runCli({"export", a}, true);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find(a + ": 25 %"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(a + ": 100 %"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.back(), '\r');
+    EXPECT_EQ(r.out, dir.path("A.BEB").string() + "\n");
+}
+
+TEST(CliExport, NeedsAFile) {
+    EXPECT_EQ(runCli({"export"}).status, 2);
+}
