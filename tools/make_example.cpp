@@ -24,24 +24,30 @@ struct Point {
 };
 
 const std::map<std::string, Point> kPoints = {
-    {"1001", {1000.000, 2000.000, 152.315}}, {"1002", {1248.412, 2035.774, 154.902}},
-    {"1003", {1131.875, 2231.660, 149.471}}, {"1004", {1402.330, 2215.118, 158.036}},
-    {"1005", {912.447, 2188.023, 147.880}},  {"1006", {1530.901, 2061.552, 156.724}},
-    {"1007", {1655.240, 2190.004, 159.310}}, {"2001", {1085.210, 2101.334, 153.120}},
-    {"2002", {1190.004, 1962.417, 151.882}}, {"2003", {1311.762, 2140.090, 155.640}},
-    {"2004", {1050.388, 2301.975, 146.935}}, {"2005", {1460.118, 2128.446, 157.204}},
+    {"1001", {1000.000, 2000.000, 152.315}},   {"1002", {1248.412, 2035.774, 154.902}},
+    {"1003", {1131.875, 2231.660, 149.471}},   {"1004", {1402.330, 2215.118, 158.036}},
+    {"1005", {912.447, 2188.023, 147.880}},    {"1006", {1530.901, 2061.552, 156.724}},
+    {"1007", {1655.240, 2190.004, 159.310}},   {"2001", {1085.210, 2101.334, 153.120}},
+    {"2002", {1190.004, 1962.417, 151.882}},   {"2003", {1311.762, 2140.090, 155.640}},
+    {"2004", {1050.388, 2301.975, 146.935}},   {"2005", {1460.118, 2128.446, 157.204}},
     {"KN01", {1160.050, 2092.310, 183.450}}, // knob on the church spire, radius 0.15 m
     {"KIRCHE", {2850.000, 3990.000, 190.000}},
 };
 constexpr double kKnobRadius = 0.150;
 
 double norm400(double g) {
-    while (g < 0) g += 400;
-    while (g >= 400) g -= 400;
+    while (g < 0)
+        g += 400;
+    while (g >= 400)
+        g -= 400;
     return g;
 }
-double round4(double v) { return std::round(v * 10000) / 10000; }
-double round3(double v) { return std::round(v * 1000) / 1000; }
+double round4(double v) {
+    return std::round(v * 10000) / 10000;
+}
+double round3(double v) {
+    return std::round(v * 1000) / 1000;
+}
 
 struct Setup {
     std::string name;
@@ -143,35 +149,41 @@ int main(int argc, char** argv) {
     Setup s6{"1006", 150.5000, 1.600, 0.0};
     Setup s7{"1007", 0.0, 1.550, 0.0};
 
-    add(s1, {observe(s1, "1002", 1.300, true), observe(s1, "1003", 1.300, true),
-             observe(s1, "2001", 1.300, true), observe(s1, "2002", 1.300, true),
-             observeKnob(s1), observe(s1, "1005", 1.300, true)},
+    add(s1,
+        {observe(s1, "1002", 1.300, true), observe(s1, "1003", 1.300, true),
+         observe(s1, "2001", 1.300, true), observe(s1, "2002", 1.300, true), observeKnob(s1),
+         observe(s1, "1005", 1.300, true)},
         14, 8.15, "Netz Nord");
-    add(s2, {observe(s2, "1001", 1.300, true), observe(s2, "1003", 1.300, true),
-             observe(s2, "2002", 1.300, true), observe(s2, "2003", 1.300, true), observeKnob(s2),
-             observe(s2, "1004", 1.300, true), observe(s2, "1006", 1.300, true)},
+    add(s2,
+        {observe(s2, "1001", 1.300, true), observe(s2, "1003", 1.300, true),
+         observe(s2, "2002", 1.300, true), observe(s2, "2003", 1.300, true), observeKnob(s2),
+         observe(s2, "1004", 1.300, true), observe(s2, "1006", 1.300, true)},
         14, 9.40);
-    add(s3, {observe(s3, "1001", 1.300, true), observe(s3, "1002", 1.300, true), observeKnob(s3),
-             observe(s3, "2004", 1.300, true), observe(s3, "1004", 1.300, true),
-             observe(s3, "1005", 1.300, true)},
+    add(s3,
+        {observe(s3, "1001", 1.300, true), observe(s3, "1002", 1.300, true), observeKnob(s3),
+         observe(s3, "2004", 1.300, true), observe(s3, "1004", 1.300, true),
+         observe(s3, "1005", 1.300, true)},
         14, 11.05);
-    add(s4, {observe(s4, "1002", 1.300, true), observe(s4, "1003", 1.300, true),
-             observe(s4, "2005", 1.300, true), observe(s4, "1006", 1.300, true),
-             observe(s4, "1007", 1.300, true)},
+    add(s4,
+        {observe(s4, "1002", 1.300, true), observe(s4, "1003", 1.300, true),
+         observe(s4, "2005", 1.300, true), observe(s4, "1006", 1.300, true),
+         observe(s4, "1007", 1.300, true)},
         14, 13.20);
     {
         // Second occupation of 1002 on the next day: one distance and one height are off.
-        std::vector<TZielpunkt> t = {observe(s2b, "1001", 1.300, true), observe(s2b, "1003", 1.300, true),
-                                     observe(s2b, "2002", 1.300, true), observe(s2b, "2003", 1.300, true),
-                                     observe(s2b, "1004", 1.300, true)};
+        std::vector<TZielpunkt> t = {
+            observe(s2b, "1001", 1.300, true), observe(s2b, "1003", 1.300, true),
+            observe(s2b, "2002", 1.300, true), observe(s2b, "2003", 1.300, true),
+            observe(s2b, "1004", 1.300, true)};
         t[1].dDist = round3(t[1].dDist + 0.042);
         t[3].dHz1 = round4(t[3].dHz1 + 0.0120);
         t[3].dHz2 = round4(t[3].dHz2 + 0.0120);
         add(s2b, t, 15, 8.05, "2. Aufstellung");
     }
-    add(s5, {observe(s5, "KIRCHE", 0.0, false), sun("S1L", 140.1234, 14.0512, 14.0631),
-             sun("S2R", 140.6420, 14.0845, 14.1002), observe(s5, "1001", 1.300, true),
-             observe(s5, "1003", 1.300, true)},
+    add(s5,
+        {observe(s5, "KIRCHE", 0.0, false), sun("S1L", 140.1234, 14.0512, 14.0631),
+         sun("S2R", 140.6420, 14.0845, 14.1002), observe(s5, "1001", 1.300, true),
+         observe(s5, "1003", 1.300, true)},
         15, 14.00, "SONNENAZIMUT");
     add(s6, {observe(s6, "1004", 1.300, true)}, 15, 15.30, "nur Anschluss");
     {
@@ -187,7 +199,8 @@ int main(int argc, char** argv) {
     std::uint64_t pos = 0;
     for (auto& [ps, targets] : stations) {
         TZielpunkte pz{};
-        for (std::size_t i = 0; i < targets.size(); ++i) pz[i] = targets[i];
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            pz[i] = targets[i];
         pos = writeStationV2(f, pos, ps, 202000, pz, static_cast<int>(targets.size()));
     }
     f.close();

@@ -1,13 +1,80 @@
 #pragma once
+// TForm1: the main window. It binds the Qt controls to the editor logic and shows its state.
+#include "editor/editor.h"
+#include "editor/widgets/qt_user_interface.h"
+
 #include <QMainWindow>
+
+#include <array>
+#include <map>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QTableView;
+class QToolButton;
 
 namespace kal {
 
-// The main window TForm1: binds the Qt controls to the editor state.
+class GridTableModel;
+class IndexListModel;
+class ResultsBox;
+class TForm2;
+
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // `dialogs` replaces the Qt dialogs and messages (tests script them).
+    explicit TForm1(std::string iniPath, UserInterface* dialogs = nullptr,
+                    QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Editor& editor() { return *editor_; }
+    QAction* action(ToolButton b) const { return actions_.at(b); }
+    QTableView* grid() const { return StringGrid1; }
+    QComboBox* stationCombo() const { return ComboBoxPS; }
+    QComboBox* targetCombo() const { return ComboBoxZP; }
+    QLineEdit* stationField(StationField f) const { return fieldEdits_[f]; }
+    ResultsBox* resultsBox() const { return GroupBox3; }
+    QMenu* popupMenu() const { return PopupMenu1; }
+    TForm2* parametersWindow() const { return Form2; }
+    // Shows the editor state in every control.
+    void refresh();
+
+  protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void buildToolbar();
+    void buildStationRow(QWidget* central);
+    void buildTargetGroup(QWidget* central);
+    void run(void (Editor::*handler)());
+    void refreshPanel();
+    bool gridEditing() const;
+
+    std::unique_ptr<QtUserInterface> ui_;
+    std::unique_ptr<Editor> editor_;
+    std::map<ToolButton, QAction*> actions_;
+    QComboBox* ComboBoxPS = nullptr;
+    QComboBox* ComboBoxZP = nullptr;
+    std::array<QLineEdit*, StationFieldCount> fieldEdits_{};
+    QTableView* StringGrid1 = nullptr;
+    GridTableModel* gridModel_ = nullptr;
+    IndexListModel* stationModel_ = nullptr;
+    IndexListModel* targetModel_ = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    ResultsBox* GroupBox3 = nullptr;
+    TForm2* Form2 = nullptr;
+    bool activated_ = false;
+    bool refreshing_ = false;
+    std::vector<std::string> shownPanelLines_;
 };
 
 } // namespace kal

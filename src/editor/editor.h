@@ -1,0 +1,112 @@
+#pragma once
+// The main window's operations (TForm1's handlers) on the editor state, without a toolkit.
+// Every handler catches the failures of its operation once, restores the cursor and shows
+// the message; the state stays usable afterwards.
+#include "computations/limits.h"
+#include "editor/editor_state.h"
+#include "editor/user_interface.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kal {
+
+enum class ToolButton { B1, B2, B3, B4, B5, B6, B7, B8, B9, B10, B11, B12, B13, B19, B20, B21 };
+
+// The results panel GroupBox3 with Memo1.
+struct ResultsPanel {
+    std::string caption = "Tafelhöhenkorrektur";
+    bool visible = false;
+    std::vector<std::string> lines; // UTF-8
+    bool wantsFocus = false;
+};
+
+// The four fields of the parameters window, in the order Horizontal, Vertikal, Distanz, Delta H.
+enum LimitField { LimitHz, LimitZD, LimitDI, LimitDH, LimitFieldCount };
+
+enum class GridKey { Insert, Delete, Other };
+
+class Editor {
+  public:
+    Editor(UserInterface& ui, std::string iniPath);
+
+    EditorState& state() { return st_; }
+    const EditorState& state() const { return st_; }
+    Limits& limits() { return limits_; }
+    const std::string& caption() const { return caption_; }
+    const std::string& statusText() const { return status_; }
+    const ResultsPanel& panel() const { return panel_; }
+    bool fileButtonsEnabled() const { return fileButtons_; }
+    bool enabled(ToolButton b) const;
+    bool closeRequested() const { return closeRequested_; }
+
+    // Start-up and opening (toolbar, station index, navigation, sorting).
+    void FormActivate();
+    void ToolButton1Click();
+    void ComboBoxPSSelect();
+    void chooseStation(int entry); // the user picked an entry of ComboBoxPS
+    void ComboBoxZPSelect(int entry);
+    void ToolButton8Click();
+    void ToolButton9Click();
+    void ToolButton10Click();
+    void ToolButton11Click();
+    void Button1Click();
+    void ToolButton4Click() { closeRequested_ = true; }
+
+    // Editing.
+    void ToolButton5Click(bool pressed);
+    void stationFieldEdited(StationField field, const std::string& text);
+    void StringGrid1SetEditText(int col, int row, const std::string& value);
+    void StringGrid1SelectCell(int col, int row);
+    void StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt);
+    void EinfuegenClick();
+    void LoeschenClick();
+    void ToolButton6Click();
+    void ToolButton7Click();
+
+    // Commands on the whole file.
+    void ToolButton2Click();  // BEB export
+    void ToolButton19Click(); // measurement data check
+    void ToolButton12Click(); // board height correction
+    void ToolButton20Click(); // append a file
+    void ToolButton3Click();  // version-1 conversion (hidden button)
+
+    // Results panel.
+    void Memo1Escape();
+    void panelFocusTaken() { panel_.wantsFocus = false; }
+
+    // Parameters window (TForm2).
+    void ToolButton21Click(); // reloads the limits; the front end then shows the window
+    void ParamsFormActivate();
+    const std::string& limitText(LimitField f) const { return limitTexts_[f]; }
+    void limitEdited(LimitField f, const std::string& text);
+    void ParamsFormClose();
+
+  private:
+    // Runs one handler: a failure ends it with the message; the cursor comes back.
+    void guarded(const std::function<void()>& body);
+    void setStatusPosition();
+    void selectAndRead(int entry);
+    void refreshAfterBlocksMoved();
+    void setLimitText(LimitField f, const std::string& text);
+    double& limitOf(LimitField f);
+    void showPanelLines(const std::string& caption, const std::vector<std::string>& cp1252Lines);
+
+    UserInterface& ui_;
+    std::string iniPath_;
+    EditorState st_;
+    Limits limits_;
+    std::string caption_ = "KALOVIRA Editor Ver. 1.01";
+    std::string status_;
+    ResultsPanel panel_;
+    bool fileButtons_ = false;
+    bool closeRequested_ = false;
+    bool busy_ = false;
+    std::array<std::string, LimitFieldCount> limitTexts_{};
+};
+
+// "KALOVIRAEdit Ver. %5.2f"
+std::string versionCaption(std::uint32_t iVersion);
+
+} // namespace kal

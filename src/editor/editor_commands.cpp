@@ -1,0 +1,217 @@
+// Commands on the whole file: export, data check, board height correction, append,
+// conversion; the results panel and the parameters window.
+#include "editor/editor.h"
+
+#include "beb/export_run.h"
+#include "computations/data_check.h"
+#include "computations/knob_correction.h"
+#include "editor/display_data.h"
+#include "editor/settings.h"
+#include "measurement/append.h"
+#include "measurement/conversion.h"
+#include "measurement/station_index.h"
+#include "text/cp1252.h"
+#include "text/io_error.h"
+#include "text/number_format.h"
+
+#include <chrono>
+
+namespace kal {
+
+namespace {
+
+// Calls `show` at most a few times per second during long work.
+class Throttle {
+  public:
+    bool due() {
+        auto now = std::chrono::steady_clock::now();
+        if (now - last_ < std::chrono::milliseconds(200)) return false;
+        last_ = now;
+        return true;
+    }
+
+  private:
+    std::chrono::steady_clock::time_point last_{};
+};
+
+} // namespace
+
+void Editor::ToolButton2Click() {
+    if (st_.AktFileName.empty()) return;
+    // The run uses PS/PZ as its working record; keep what the user had, unsaved edits included.
+    const TStandpunkt keptPS = st_.PS;
+    const TZielpunkte keptPZ = st_.PZ;
+    const std::uint32_t keptVer = st_.iVer;
+    const bool keptModified = st_.Modified;
+    const GridModel keptGrid = st_.grid;
+    const auto keptFields = st_.fields;
+    auto restore = [&] {
+        st_.PS = keptPS;
+        st_.PZ = keptPZ;
+        st_.iVer = keptVer;
+        st_.Modified = keptModified;
+        st_.grid = keptGrid;
+        st_.fields = keptFields;
+        ++st_.displayRevision;
+    };
+    guarded([&] {
+        busy_ = true;
+        ui_.setBusy(true);
+        Throttle throttle;
+        try {
+            KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
+                          [&](std::uint64_t done, std::uint64_t total) {
+                              if (!throttle.due() && done < total) return;
+                              const bool modified = st_.Modified;
+                              DisplayData(st_);
+                              st_.Modified = modified;
+                              ui_.progress(done, total, true);
+                          });
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+        ui_.progress(0, 0, true);
+        busy_ = false;
+        ui_.setBusy(false);
+    });
+}
+
+void Editor::showPanelLines(const std::string& caption,
+                            const std::vector<std::string>& cp1252Lines) {
+    panel_.caption = caption;
+    panel_.lines.clear();
+    for (const auto& l : cp1252Lines)
+        panel_.lines.push_back(cp1252ToUtf8(l));
+}
+
+void Editor::ToolButton19Click() {
+    panel_.caption = "Messdatencheck";
+    panel_.lines.clear();
+    guarded([&] {
+        std::vector<std::string> lines = CheckDoppelmessungen(
+            st_.AktFileName, st_.stationIndex, limits_, [&](int done, int total) {
+                ui_.progress(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total),
+                             false);
+            });
+        ui_.progress(0, 0, false);
+        showPanelLines("Messdatencheck", lines);
+        panel_.visible = true;
+        panel_.wantsFocus = true;
+    });
+}
+
+void Editor::ToolButton12Click() {
+    if (st_.DataLocked || st_.AktRow < 1 || st_.AktRow >= st_.grid.rowCount()) return;
+    const TZielpunkt& t = st_.PZ[static_cast<std::size_t>(st_.AktRow - 1)];
+    if (!(t.dZD1 > 0 && t.dZD2 > 0)) return;
+    const std::string pnr(fieldText(t.sNr));
+    guarded([&] {
+        panel_.caption = "Tafelhöhenkorrektur";
+        panel_.lines.clear();
+        Knopftafelhoehe(st_.AktFileName, st_.stationIndex, pnr, st_.iVersion,
+                        [&](const std::vector<std::string>& lines) {
+                            showPanelLines("Tafelhöhenkorrektur", lines);
+                            panel_.visible = true;
+                            ui_.showPanelNow();
+                            return ui_.ask("Tafelhöhenkorrektur anbringen");
+                        });
+        panel_.wantsFocus = true;
+    });
+}
+
+void Editor::ToolButton20Click() {
+    guarded([&] {
+        std::string src = ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen",
+                                         "KALOVIRA Binärdatei|*.BIN", "BIN");
+        if (!src.empty()) {
+            if (st_.AktFileName.empty())
+                throw KaloviraError(
+                    "Keine Messdatei geöffnet: bitte zuerst eine Datei öffnen, an die "
+                    "angehängt werden soll");
+            busy_ = true;
+            ui_.setBusy(true);
+            int count = ImportKalovirabin(
+                st_.AktFileName, src,
+                [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); });
+            ui_.progress(0, 0, false);
+            busy_ = false;
+            ui_.setBusy(false);
+            ui_.message(std::to_string(count) + " Standpunkte importiert");
+        }
+        if (st_.AktFileName.empty()) return;
+        BuildPIndex(st_.AktFileName, st_.stationIndex);
+        ToolButton11Click();
+    });
+}
+
+void Editor::ToolButton3Click() {
+    guarded([&] {
+        std::string path =
+            ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN", "BIN");
+        if (path.empty()) return;
+        busy_ = true;
+        ui_.setBusy(true);
+        st_.AktFileName = path;
+        ModifyKalovirabin(
+            path, st_.iVersion, [&](const std::string& text) { ui_.message(text); },
+            [&](const std::string& question) { return ui_.ask(question); },
+            [&](const std::string& name) {
+                status_ = name;
+                ui_.progress(0, 0, true);
+            });
+        busy_ = false;
+        ui_.setBusy(false);
+        closeRequested_ = true;
+    });
+}
+
+void Editor::Memo1Escape() {
+    panel_.lines.clear();
+    panel_.visible = false;
+}
+
+void Editor::ToolButton21Click() {
+    limits_ = ReadIniFile(iniPath_);
+}
+
+double& Editor::limitOf(LimitField f) {
+    switch (f) {
+    case LimitHz:
+        return limits_.MaxHz;
+    case LimitZD:
+        return limits_.MaxZD;
+    case LimitDI:
+        return limits_.MaxDI;
+    default:
+        return limits_.MaxDH;
+    }
+}
+
+void Editor::setLimitText(LimitField f, const std::string& text) {
+    if (text != limitTexts_[f]) limitEdited(f, text); // writing a new text is a change of the field
+}
+
+void Editor::ParamsFormActivate() {
+    setLimitText(LimitHz, formatFixed(limits_.MaxHz, 9, 4));
+    setLimitText(LimitZD, formatFixed(limits_.MaxZD, 9, 4));
+    setLimitText(LimitDI, formatFixed(limits_.MaxDI, 9, 3));
+    setLimitText(LimitDH, formatFixed(limits_.MaxDH, 9, 3));
+}
+
+void Editor::limitEdited(LimitField f, const std::string& text) {
+    limitTexts_[f] = text;
+    double v = 0;
+    if (!tryParseNumber(text, v)) {
+        ui_.error("'" + text + "' ist kein gültiger Gleitkommawert");
+        return;
+    }
+    limitOf(f) = v;
+}
+
+void Editor::ParamsFormClose() {
+    guarded([&] { SaveIniFile(iniPath_, limits_); });
+}
+
+} // namespace kal

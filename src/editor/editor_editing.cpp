@@ -1,0 +1,156 @@
+// Editing stations and targets: the lock, field and cell edits, inserting and deleting
+// targets, saving and deleting stations.
+#include "editor/editor.h"
+
+#include "editor/station_saving.h"
+#include "measurement/station_delete.h"
+#include "measurement/station_index.h"
+#include "text/cp1252.h"
+#include "text/io_error.h"
+#include "text/number_format.h"
+
+namespace kal {
+
+namespace {
+
+// Offset of the selected station index entry: the block that saving and deleting act on.
+std::uint32_t currentOffset(const EditorState& st) {
+    int sel = st.stationIndex.selected();
+    if (sel < 0) throw KaloviraError("Kein Standpunkt ausgewählt");
+    return st.stationIndex.at(sel).offset;
+}
+
+template <std::size_t N> void storeText(TextField<N>& field, const std::string& utf8) {
+    setFieldText(field, utf8ToCp1252(utf8)); // characters the file cannot hold become '?'
+}
+
+} // namespace
+
+void Editor::ToolButton5Click(bool pressed) {
+    st_.DataLocked = !pressed;
+}
+
+void Editor::stationFieldEdited(StationField field, const std::string& text) {
+    st_.fields[field] = text;
+    if (st_.DataLocked) return;
+    TStandpunkt& ps = st_.PS;
+    switch (field) {
+    case FieldEditPS:
+        storeText(ps.sNR, text);
+        break;
+    case FieldEditPSCode:
+        ps.iCode = parseIntegerOrZero(text);
+        break;
+    case FieldEditPSDruck:
+        ps.dLuftDruck = parseNumberOrZero(text);
+        break;
+    case FieldEditPSTemp:
+        ps.dTemperatur = parseNumberOrZero(text);
+        break;
+    case FieldEditFernrohr:
+        ps.dFernrohr = parseNumberOrZero(text);
+        break;
+    case FieldEditEDM:
+        ps.dEDM = parseNumberOrZero(text);
+        break;
+    case FieldEditPSBem:
+        storeText(ps.sBem, text);
+        break;
+    default:
+        return; // date, time and the combo box are not edits of the station
+    }
+    st_.Modified = true;
+}
+
+void Editor::StringGrid1SetEditText(int col, int row, const std::string& value) {
+    if (row < 0 || row >= st_.grid.rowCount() || col < 0 || col >= GridModel::kColumns) return;
+    st_.grid.setCell(row, col, value);
+    if (row < 1 || st_.DataLocked || col == 17) return;
+    TZielpunkt& t = st_.PZ[static_cast<std::size_t>(row - 1)];
+    double* reals[GridModel::kColumns] = {nullptr,   nullptr,   &t.dHz0,       &t.dStrecke, &t.dDH,
+                                          &t.dZD0,   &t.dTafel, &t.dReflektor, &t.dDist,    &t.dExz,
+                                          &t.dSeitw, &t.dEDMNR, &t.dHz1,       &t.dHz2,     &t.dZD1,
+                                          &t.dZD2,   nullptr,   nullptr};
+    if (col == 0)
+        storeText(t.sNr, value);
+    else if (col == 1)
+        t.iCode = parseIntegerOrZero(value);
+    else if (col == 16)
+        storeText(t.sBem, value);
+    else
+        *reals[col] = parseNumberOrZero(value);
+    st_.Modified = true;
+}
+
+void Editor::StringGrid1SelectCell(int col, int row) {
+    st_.AktRow = row;
+    st_.AktCol = col;
+    st_.grid.setCurrent(row, col);
+}
+
+void Editor::StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt) {
+    if (st_.DataLocked || !ctrl || shift || alt) return;
+    if (key == GridKey::Insert)
+        EinfuegenClick();
+    else if (key == GridKey::Delete)
+        LoeschenClick();
+}
+
+void Editor::EinfuegenClick() {
+    if (st_.DataLocked) return;
+    GridModel& g = st_.grid;
+    if (g.rowCount() - 1 >= kMaxZiele) {
+        ui_.message("Ein Standpunkt kann höchstens 50 Zielpunkte haben");
+        return;
+    }
+    g.setRowCount(g.rowCount() + 1);
+    g.clearRow(g.rowCount() - 1);
+    st_.PZ[static_cast<std::size_t>(g.rowCount() - 2)] = TZielpunkt{};
+    st_.Modified = true;
+}
+
+void Editor::LoeschenClick() {
+    GridModel& g = st_.grid;
+    if (st_.DataLocked || st_.AktRow < 1 || st_.AktRow > g.rowCount() - 1) return;
+    guarded([&] {
+        if (!ui_.ask("Zielpunkt " + g.cell(st_.AktRow, 0) + " löschen")) return;
+        const std::uint32_t offset = currentOffset(st_);
+        for (int r = st_.AktRow + 1; r < g.rowCount(); ++r) {
+            g.row(r - 1) = g.row(r);
+            st_.PZ[static_cast<std::size_t>(r - 2)] = st_.PZ[static_cast<std::size_t>(r - 1)];
+        }
+        g.setRowCount(g.rowCount() - 1);
+        if (st_.AktRow > g.rowCount() - 1) StringGrid1SelectCell(st_.AktCol, g.rowCount() - 1);
+        st_.Modified = true;
+        SchreibKalovira(st_, offset);
+        status_ = "Standpunkt gespeichert";
+        BuildZPIndex(st_.AktFileName, st_.targetIndex);
+    });
+}
+
+void Editor::ToolButton6Click() {
+    if (!st_.Modified) return;
+    guarded([&] {
+        SchreibKalovira(st_, currentOffset(st_));
+        status_ = "Standpunkt gespeichert";
+        BuildZPIndex(st_.AktFileName, st_.targetIndex);
+    });
+}
+
+void Editor::ToolButton7Click() {
+    if (st_.DataLocked) return;
+    guarded([&] {
+        if (!ui_.ask("Standpunkt löschen")) return;
+        DeleteStandpunkt(st_.AktFileName, currentOffset(st_));
+        refreshAfterBlocksMoved();
+    });
+}
+
+// After blocks moved: both indexes anew and the first station shown.
+void Editor::refreshAfterBlocksMoved() {
+    BuildPIndex(st_.AktFileName, st_.stationIndex);
+    ComboBoxPSSelect();
+    BuildZPIndex(st_.AktFileName, st_.targetIndex);
+}
+
+} // namespace kal

@@ -1,0 +1,172 @@
+// Start-up, opening a file and moving between stations.
+#include "editor/editor.h"
+
+#include "editor/settings.h"
+#include "editor/station_reading.h"
+#include "measurement/safe_change.h"
+#include "measurement/station_index.h"
+#include "text/io_error.h"
+#include "text/number_format.h"
+
+#include <new>
+
+namespace kal {
+
+namespace {
+constexpr const char* kBinFilter = "KALOVIRA Binärdatei|*.BIN";
+}
+
+std::string versionCaption(std::uint32_t iVersion) {
+    return "KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2);
+}
+
+Editor::Editor(UserInterface& ui, std::string iniPath) : ui_(ui), iniPath_(std::move(iniPath)) {}
+
+bool Editor::enabled(ToolButton b) const {
+    switch (b) {
+    case ToolButton::B2:
+    case ToolButton::B3:
+    case ToolButton::B6:
+    case ToolButton::B7:
+    case ToolButton::B8:
+    case ToolButton::B9:
+    case ToolButton::B10:
+    case ToolButton::B11:
+    case ToolButton::B12:
+        return fileButtons_;
+    default:
+        return true;
+    }
+}
+
+void Editor::guarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const KaloviraError& e) {
+        if (busy_) {
+            busy_ = false;
+            ui_.setBusy(false);
+        }
+        ui_.progress(0, 0, true);
+        ui_.error(e.what());
+    } catch (const std::bad_alloc&) {
+        if (busy_) {
+            busy_ = false;
+            ui_.setBusy(false);
+        }
+        ui_.error("Zu wenig Arbeitsspeicher");
+    }
+}
+
+void Editor::FormActivate() {
+    st_.iVersion = 202;
+    st_.DataLocked = true;
+    st_.Modified = false;
+    caption_ = versionCaption(st_.iVersion);
+    limits_ = ReadIniFile(iniPath_);
+}
+
+void Editor::ToolButton1Click() {
+    guarded([&] {
+        std::string path = ui_.chooseFile("Beobachtungsdatei auswählen", kBinFilter, "BIN");
+        if (path.empty()) return;
+        busy_ = true;
+        ui_.setBusy(true);
+        st_.AktFileName = path;
+        caption_ = versionCaption(st_.iVersion) + " Datei: " + path;
+        // A change cut short by a crash is undone before anything is read from the file.
+        if (recoverInterruptedChange(path))
+            ui_.message("Eine unterbrochene Änderung der Datei wurde zurückgenommen: die Datei ist "
+                        "wieder so, wie sie vor dieser Änderung war.");
+        BuildPIndex(st_.AktFileName, st_.stationIndex);
+        st_.stationIndex.select(0);
+        ComboBoxPSSelect();
+        busy_ = false;
+        ui_.setBusy(false);
+        fileButtons_ = true;
+        BuildZPIndex(st_.AktFileName, st_.targetIndex);
+    });
+}
+
+void Editor::setStatusPosition() {
+    status_ = "Standpunkt " + std::to_string(st_.stationIndex.selected() + 1) + " von " +
+              std::to_string(st_.stationIndex.count());
+}
+
+void Editor::ComboBoxPSSelect() {
+    int sel = st_.stationIndex.selected();
+    if (sel < 0) return;
+    LiesStandpunkt(st_, st_.stationIndex.at(sel).offset);
+    setStatusPosition();
+}
+
+void Editor::selectAndRead(int entry) {
+    guarded([&] {
+        if (st_.stationIndex.empty()) return;
+        st_.stationIndex.select(entry);
+        ComboBoxPSSelect();
+    });
+}
+
+void Editor::chooseStation(int entry) {
+    selectAndRead(entry);
+}
+
+void Editor::ComboBoxZPSelect(int entry) {
+    guarded([&] {
+        if (entry < 0 || entry >= st_.targetIndex.count()) return;
+        st_.targetIndex.select(entry);
+        LiesStandpunkt(st_, st_.targetIndex.at(entry).offset);
+        setStatusPosition();
+    });
+}
+
+void Editor::ToolButton8Click() {
+    selectAndRead(0);
+}
+void Editor::ToolButton11Click() {
+    selectAndRead(st_.stationIndex.count() - 1);
+}
+
+void Editor::ToolButton9Click() {
+    guarded([&] {
+        if (st_.stationIndex.empty()) return;
+        int sel = st_.stationIndex.selected();
+        if (sel < st_.stationIndex.count() - 1) {
+            st_.stationIndex.select(sel + 1);
+        } else {
+            ui_.beep();
+            ui_.message("Letzter Standpunkt");
+        }
+        ComboBoxPSSelect();
+    });
+}
+
+void Editor::ToolButton10Click() {
+    guarded([&] {
+        if (st_.stationIndex.empty()) return;
+        int sel = st_.stationIndex.selected();
+        if (sel <= 0) {
+            ui_.beep();
+            ui_.message("Erster Standpunkt");
+        } else {
+            st_.stationIndex.select(sel - 1);
+        }
+        ComboBoxPSSelect();
+    });
+}
+
+void Editor::Button1Click() {
+    guarded([&] {
+        if (st_.stationIndex.sorted()) {
+            st_.stationIndex.setSorted(false);
+            if (!st_.AktFileName.empty()) BuildPIndex(st_.AktFileName, st_.stationIndex);
+        } else {
+            st_.stationIndex.setSorted(true);
+        }
+        st_.stationIndex.select(0);
+        ComboBoxPSSelect();
+    });
+}
+
+} // namespace kal

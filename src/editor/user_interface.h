@@ -1,0 +1,30 @@
+#pragma once
+// What the editor logic needs from a front end: dialogs, messages, beep, busy cursor and
+// progress. The Qt window implements it; tests script it.
+#include <cstdint>
+#include <string>
+
+namespace kal {
+
+class UserInterface {
+  public:
+    virtual ~UserInterface() = default;
+    // File-open dialog; the filter is given as "Description|*.EXT". Empty when cancelled.
+    virtual std::string chooseFile(const std::string& title, const std::string& filter,
+                                   const std::string& defaultExtension) = 0;
+    // Confirmation box with Yes and No.
+    virtual bool ask(const std::string& question) = 0;
+    // Plain message box with OK.
+    virtual void message(const std::string& text) = 0;
+    // Error box with OK.
+    virtual void error(const std::string& text) = 0;
+    virtual void beep() = 0;
+    virtual void setBusy(bool busy) = 0;
+    // Long work: how far it is (total 0 ends the progress display). The front end keeps its
+    // window painted here; `stateChanged` says the editor state should be shown again.
+    virtual void progress(std::uint64_t done, std::uint64_t total, bool stateChanged) = 0;
+    // The results panel was filled and should be shown before the question that follows.
+    virtual void showPanelNow() = 0;
+};
+
+} // namespace kal

@@ -1,0 +1,70 @@
+#include "editor/widgets/grid_table_model.h"
+
+#include "editor/editor.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace kal {
+
+GridTableModel::GridTableModel(Editor& editor, QObject* parent)
+    : QAbstractTableModel(parent), editor_(editor) {}
+
+int GridTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : editor_.state().grid.rowCount();
+}
+
+int GridTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : GridModel::kColumns;
+}
+
+QVariant GridTableModel::data(const QModelIndex& index, int role) const {
+    const EditorState& st = editor_.state();
+    if (!index.isValid() || index.row() >= st.grid.rowCount()) return {};
+    const bool fixed = index.row() < st.grid.fixedRows();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return QString::fromUtf8(st.grid.cell(index.row(), index.column()));
+    case Qt::BackgroundRole:
+        if (fixed) return QGuiApplication::palette().brush(QPalette::Button);
+        return {};
+    case Qt::ForegroundRole:
+        if (!fixed && !st.DataLocked) return QBrush(Qt::red);
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid()) return false;
+    editor_.StringGrid1SetEditText(index.column(), index.row(), value.toString().toStdString());
+    emit dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
+    const EditorState& st = editor_.state();
+    Qt::ItemFlags f = Qt::ItemIsEnabled;
+    if (index.row() < st.grid.fixedRows()) return f;
+    f |= Qt::ItemIsSelectable;
+    if (!st.DataLocked) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void GridTableModel::sync() {
+    const EditorState& st = editor_.state();
+    if (st.displayRevision != shownRevision_ || st.grid.rowCount() != shownRows_) {
+        beginResetModel();
+        shownRevision_ = st.displayRevision;
+        shownRows_ = st.grid.rowCount();
+        endResetModel();
+    } else if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, GridModel::kColumns - 1));
+    }
+}
+
+} // namespace kal

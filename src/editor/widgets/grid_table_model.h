@@ -1,0 +1,29 @@
+#pragma once
+// Adapts the editor's grid model of cell texts to a QTableView.
+#include <QAbstractTableModel>
+
+namespace kal {
+
+class Editor;
+
+class GridTableModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit GridTableModel(Editor& editor, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Called after every operation: a new display rebuilds, anything else repaints.
+    void sync();
+
+  private:
+    Editor& editor_;
+    std::uint64_t shownRevision_ = ~0ull;
+    int shownRows_ = -1;
+};
+
+} // namespace kal

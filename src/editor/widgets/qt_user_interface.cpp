@@ -1,0 +1,78 @@
+#include "editor/widgets/qt_user_interface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+
+namespace kal {
+
+QtUserInterface::QtUserInterface(QWidget* window, QProgressBar* progressBar,
+                                 std::function<void()> refresh, std::function<void()> showPanel)
+    : window_(window), bar_(progressBar), refresh_(std::move(refresh)),
+      showPanel_(std::move(showPanel)) {}
+
+std::string QtUserInterface::chooseFile(const std::string& title, const std::string& filter,
+                                        const std::string& defaultExtension) {
+    // "Description|*.EXT" -> "Description (*.EXT *.ext)": Linux file names are case-sensitive.
+    QString f = QString::fromUtf8(filter);
+    QString desc = f.section('|', 0, 0);
+    QString pattern = f.section('|', 1);
+    QFileDialog dialog(window_, QString::fromUtf8(title));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(desc + " (" + pattern + " " + pattern.toLower() + ")");
+    dialog.setDefaultSuffix(QString::fromUtf8(defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+
+bool QtUserInterface::ask(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QString::fromUtf8(question), QMessageBox::Yes | QMessageBox::No, window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void QtUserInterface::message(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), QString::fromUtf8(text),
+                    QMessageBox::Ok, window_);
+    box.exec();
+}
+
+void QtUserInterface::error(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), QString::fromUtf8(text),
+                    QMessageBox::Ok, window_);
+    box.exec();
+}
+
+void QtUserInterface::beep() {
+    QApplication::beep();
+}
+
+void QtUserInterface::setBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+void QtUserInterface::progress(std::uint64_t done, std::uint64_t total, bool stateChanged) {
+    if (total == 0) {
+        bar_->hide();
+    } else {
+        bar_->setRange(0, 1000);
+        bar_->setValue(static_cast<int>(done * 1000 / total));
+        bar_->show();
+    }
+    if (stateChanged && refresh_) refresh_();
+    // Keep the window painted; input waits until the operation is done.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void QtUserInterface::showPanelNow() {
+    if (showPanel_) showPanel_();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace kal

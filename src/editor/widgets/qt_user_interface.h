@@ -1,0 +1,34 @@
+#pragma once
+// Dialogs, messages, beep, busy cursor and progress for the editor logic, in Qt.
+#include "editor/user_interface.h"
+
+#include <functional>
+
+class QWidget;
+class QProgressBar;
+
+namespace kal {
+
+class QtUserInterface : public UserInterface {
+  public:
+    QtUserInterface(QWidget* window, QProgressBar* progressBar, std::function<void()> refresh,
+                    std::function<void()> showPanel);
+
+    std::string chooseFile(const std::string& title, const std::string& filter,
+                           const std::string& defaultExtension) override;
+    bool ask(const std::string& question) override;
+    void message(const std::string& text) override;
+    void error(const std::string& text) override;
+    void beep() override;
+    void setBusy(bool busy) override;
+    void progress(std::uint64_t done, std::uint64_t total, bool stateChanged) override;
+    void showPanelNow() override;
+
+  private:
+    QWidget* window_;
+    QProgressBar* bar_;
+    std::function<void()> refresh_;
+    std::function<void()> showPanel_;
+};
+
+} // namespace kal

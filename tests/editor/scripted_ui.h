@@ -1,0 +1,49 @@
+#pragma once
+// A front end for tests: answers dialogs from a script and records what the user would see.
+#include "editor/user_interface.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace kaltest {
+
+class ScriptedUi : public kal::UserInterface {
+  public:
+    std::deque<std::string> files;   // answers of the file dialog ("" cancels)
+    std::deque<bool> answers;        // answers of the Yes/No questions
+    std::vector<std::string> titles; // file dialog titles
+    std::vector<std::string> questions, messages, errors;
+    int beeps = 0;
+    bool busy = false;
+    int busyCalls = 0;
+    int progressCalls = 0;
+    int panelShown = 0;
+
+    std::string chooseFile(const std::string& title, const std::string&,
+                           const std::string&) override {
+        titles.push_back(title);
+        if (files.empty()) return {};
+        std::string f = files.front();
+        files.pop_front();
+        return f;
+    }
+    bool ask(const std::string& q) override {
+        questions.push_back(q);
+        if (answers.empty()) return false;
+        bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void message(const std::string& t) override { messages.push_back(t); }
+    void error(const std::string& t) override { errors.push_back(t); }
+    void beep() override { ++beeps; }
+    void setBusy(bool b) override {
+        busy = b;
+        ++busyCalls;
+    }
+    void progress(std::uint64_t, std::uint64_t, bool) override { ++progressCalls; }
+    void showPanelNow() override { ++panelShown; }
+};
+
+} // namespace kaltest

@@ -1,0 +1,140 @@
+// The Qt binding of the main window: clicks, cell edits, the popup menu and the results panel
+// reach the editor logic, and its state reaches the controls.
+#include "editor/widgets/UnitKaloviraMain.h"
+#include "editor/widgets/UnitKaloviraPar.h"
+#include "editor/widgets/results_panel.h"
+
+#include "../editor/scripted_ui.h"
+#include "../support/fixtures.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+
+using namespace kal;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    kaltest::TempDir dir;
+    kaltest::ScriptedUi ui;
+    std::unique_ptr<TForm1> form;
+    std::string path;
+
+    void open() {
+        ui.files.push_back(path);
+        form->action(ToolButton::B1)->trigger();
+    }
+
+  private slots:
+    void init() {
+        kaltest::BinBuilder b;
+        b.station(kaltest::simpleStation("A", 2)).station(kaltest::simpleStation("B", 3));
+        path = dir.write("W.BIN", b.bytes());
+        ui = kaltest::ScriptedUi();
+        form = std::make_unique<TForm1>(dir.path("W.INI").string(), &ui);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void cleanup() { form.reset(); }
+
+    void startsLockedWithFileButtonsDisabled() {
+        QCOMPARE(form->windowTitle(), QString("KALOVIRAEdit Ver.  2.02"));
+        QVERIFY(!form->action(ToolButton::B6)->isEnabled());
+        QVERIFY(form->action(ToolButton::B19)->isEnabled());
+        QVERIFY(!form->action(ToolButton::B3)->isVisible());
+        QCOMPARE(form->action(ToolButton::B1)->toolTip(),
+                 QString::fromUtf8("Kalovira Datei  öffnen"));
+        QVERIFY(form->stationField(FieldEditPS)->isReadOnly());
+    }
+
+    void openButtonFillsCombosGridAndStatus() {
+        open();
+        QCOMPARE(form->stationCombo()->count(), 2);
+        QCOMPARE(form->stationCombo()->currentText(), QString("A"));
+        QCOMPARE(form->targetCombo()->count(), 5);
+        QCOMPARE(form->grid()->model()->rowCount(), 3);
+        QCOMPARE(form->grid()->model()->index(1, 0).data().toString(), QString("T1"));
+        QCOMPARE(form->stationField(FieldEditPSTemp)->text(), QString("12.5"));
+        QVERIFY(form->action(ToolButton::B6)->isEnabled());
+        QCOMPARE(form->statusBar()->findChild<QLabel*>()->text(), QString("Standpunkt 1 von 2"));
+
+        form->stationCombo()->activated(1);
+        QCOMPARE(form->stationField(FieldEditPS)->text(), QString("B"));
+        QCOMPARE(form->grid()->model()->rowCount(), 4);
+    }
+
+    void unlockingAllowsCellEditsThatReachTheRecord() {
+        open();
+        auto* grid = form->grid();
+        QVERIFY(!(grid->model()->flags(grid->model()->index(1, 12)) & Qt::ItemIsEditable));
+        form->action(ToolButton::B5)->trigger();
+        QVERIFY(!form->editor().state().DataLocked);
+        QVERIFY(!form->stationField(FieldEditPS)->isReadOnly());
+        QVERIFY(form->stationField(FieldEditTag)->isReadOnly());
+        QModelIndex cell = grid->model()->index(1, 12);
+        QVERIFY(grid->model()->flags(cell) & Qt::ItemIsEditable);
+        QCOMPARE(grid->model()->data(cell, Qt::ForegroundRole).value<QBrush>().color(),
+                 QColor(Qt::red));
+
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* line = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, "123.5");
+        QCOMPARE(form->editor().state().PZ[0].dHz1, 123.5); // every keystroke goes through
+        QVERIFY(form->editor().state().Modified);
+        QCOMPARE(form->editor().state().AktRow, 1);
+
+        QTest::keyClicks(form->stationField(FieldEditPSCode), "7");
+        QCOMPARE(form->editor().state().PS.iCode, 7u);
+    }
+
+    void popupMenuInsertsATargetRow() {
+        open();
+        form->action(ToolButton::B5)->trigger();
+        QList<QAction*> items = form->popupMenu()->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0]->text(), QString::fromUtf8("Zielpunkt &einfügen"));
+        QCOMPARE(items[1]->text(), QString::fromUtf8("Zielpunkt &löschen"));
+        items[0]->trigger();
+        QCOMPARE(form->grid()->model()->rowCount(), 4);
+        QTest::keyClick(form->grid(), Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(form->grid()->model()->rowCount(), 5);
+    }
+
+    void escapeEmptiesAndHidesTheResultsPanel() {
+        open();
+        form->action(ToolButton::B19)->trigger();
+        ResultsBox* box = form->resultsBox();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->title(), QString("Messdatencheck"));
+        box->memo()->setPlainText("x");
+        QTest::keyClick(box->memo(), Qt::Key_Escape);
+        QVERIFY(!box->isVisible());
+        QVERIFY(box->memo()->toPlainText().isEmpty());
+    }
+
+    void parametersWindowEditsTheLimits() {
+        form->action(ToolButton::B21)->trigger();
+        TForm2* params = form->parametersWindow();
+        QVERIFY(params->isVisible());
+        QCOMPARE(params->windowTitle(), QString("Programmparameter"));
+        QCOMPARE(params->field(2)->text(), QString("    0.030"));
+        params->field(2)->setText("0.01");
+        QCOMPARE(form->editor().limits().MaxDI, 0.01);
+        params->close();
+        QVERIFY(!params->isVisible());
+        QVERIFY(kaltest::readFile(dir.path("W.INI")).find("MAXDI=0.01") != std::string::npos);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
