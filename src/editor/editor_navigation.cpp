@@ -84,7 +84,10 @@ void Editor::ToolButton1Click() {
         busy_ = false;
         ui_.setBusy(false);
         fileButtons_ = true;
-        BuildZPIndex(st_.AktFileName, st_.targetIndex);
+        BuildZPIndex(st_.AktFileName, st_.targetIndex, [&](std::uint64_t done, std::uint64_t total) {
+            ui_.progress(done, total, false);
+        });
+        ui_.progress(0, 0, false);
     });
 }
 

@@ -13,8 +13,11 @@
 namespace kal {
 
 namespace {
+// Reading on from where the window ended fetches a large window; a jump elsewhere (walking
+// along link words, reading single blocks) fetches about one largest block.
 constexpr std::size_t kReadAhead = 1 << 16;
-}
+constexpr std::size_t kReadAfterJump = 8192;
+} // namespace
 
 ByteFile::ByteFile(const std::string& path) : path_(path) {
     if (path.empty() || path.find('\0') != std::string::npos)
@@ -36,11 +39,13 @@ ByteFile::~ByteFile() {
 }
 
 void ByteFile::fill(std::uint64_t at) {
-    buf_.resize(kReadAhead);
+    const bool sequential = !buf_.empty() && at == bufStart_ + buf_.size();
+    const std::size_t want = sequential ? kReadAhead : kReadAfterJump;
+    buf_.resize(want);
     bufStart_ = at;
     std::size_t got = 0;
-    while (got < kReadAhead) {
-        ssize_t n = ::pread(fd_, buf_.data() + got, kReadAhead - got, static_cast<off_t>(at + got));
+    while (got < want) {
+        ssize_t n = ::pread(fd_, buf_.data() + got, want - got, static_cast<off_t>(at + got));
         if (n < 0) {
             if (errno == EINTR) continue;
             int e = errno;

@@ -61,10 +61,12 @@ void BuildPIndex(const std::string& path, IndexList& index) {
     });
 }
 
-void BuildZPIndex(const std::string& path, IndexList& index) {
+void BuildZPIndex(const std::string& path, IndexList& index, const WalkProgress& progress) {
     TStandpunkt ps;
     TZielpunkte pz;
+    unsigned blocks = 0;
     build(path, index, [&](ByteFile& f, std::uint32_t offset) {
+        if (progress && ++blocks % 512 == 0) progress(offset, f.size());
         StationRead r = readStationV2(f, ps, pz);
         for (int i = 0; i < targetCount(ps.iZiele); ++i)
             index.add({std::string(fieldText(pz[static_cast<std::size_t>(i)].sNr)), offset});

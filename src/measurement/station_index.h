@@ -1,6 +1,7 @@
 #pragma once
 #include "measurement/index_list.h"
 
+#include <functional>
 #include <string>
 
 namespace kal {
@@ -10,8 +11,12 @@ namespace kal {
 // the error is thrown.
 void BuildPIndex(const std::string& path, IndexList& index);
 
+// How far a walk is: bytes of the file passed and its size.
+using WalkProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // Rebuilds the target-point index: one entry per target block, attached to its station.
-void BuildZPIndex(const std::string& path, IndexList& index);
+// It reads the whole file, so it reports its progress every few hundred blocks.
+void BuildZPIndex(const std::string& path, IndexList& index, const WalkProgress& progress = {});
 
 // The message for a link word that does not lead forward past a whole station header.
 std::string brokenChainMessage(std::uint64_t offset, std::uint32_t link);
