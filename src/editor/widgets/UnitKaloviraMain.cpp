@@ -98,7 +98,7 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     GroupBox3->hide();
 
     Form2 = new TForm2(*editor_, this);
-    resize(774, 377 + 60);
+    resize(sizeHint().expandedTo(QSize(774, 437)));
     refresh();
 }
 
@@ -207,13 +207,24 @@ void TForm1::buildStationRow(QWidget* central) {
     const char* names[] = {"EditPS",  "EditPSCode", "EditPSDruck", "EditPSTemp", "EditFernrohr",
                            "EditEDM", "EditTag",    "EditZeit",    "EditPSBem"};
     const int widths[] = {105, 41, 49, 33, 49, 45, 49, 41, 169};
+    // The widths above are those of the original layout; on other fonts a field is widened
+    // to hold a typical value of its own.
+    const char* samples[] = {"00000000000000", "4294967295", "1013.25",
+                             "-12.5",          "10.000",     "10.000",
+                             "000000",         "23.59",      "00000000000000000000"};
     for (int i = 0; i < 9; ++i) {
         auto field = static_cast<StationField>(FieldEditPS + i);
         grid->addWidget(new QLabel(QString::fromUtf8(titles[i])), 0, i + 1);
         auto* edit = new QLineEdit(group);
         edit->setObjectName(names[i]);
         edit->setFont(boldFont(edit->font()));
-        edit->setMinimumWidth(widths[i]);
+        const int width = std::max(
+            widths[i],
+            QFontMetrics(edit->font()).horizontalAdvance(QString::fromLatin1(samples[i])) + 14);
+        if (field == FieldEditPSBem)
+            edit->setMinimumWidth(width); // stretches with the window
+        else
+            edit->setFixedWidth(width);
         edit->setReadOnly(true);
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
             editor_->stationFieldEdited(field, text.toStdString());

@@ -21,6 +21,12 @@ ResultsBox::ResultsBox(QWidget* parent, std::function<void()> onEscape)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(memo_);
     setAutoFillBackground(true);
+    // A raised frame, so the box stands out from the grid it floats over.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox#GroupBox3 { border: 2px outset palette(mid); background: palette(window);"
+        " padding-top: 1.3em; }"
+        "QGroupBox#GroupBox3::title { subcontrol-origin: padding; subcontrol-position: top left;"
+        " left: 6px; top: 3px; }"));
     setCursor(Qt::SizeAllCursor);
     memo_->viewport()->setCursor(Qt::IBeamCursor);
 }
