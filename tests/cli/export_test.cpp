@@ -1,30 +1,15 @@
-#include "cli/cli.h"
+#include "cli_harness.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 using kaltest::BinBuilder;
 using kaltest::simpleStation;
 
-namespace {
-
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun runCli(const kal::cli::Args& args, bool terminal = false) {
-    std::ostringstream out, err;
-    std::istringstream in;
-    kal::cli::Io io{out, err, in, false, terminal};
-    int status = kal::cli::run(args, io);
-    return {status, out.str(), err.str()};
-}
-
-} // namespace
+using kaltest::CliRun;
+using kaltest::runCli;
 
 TEST(CliExport, ConvertsEachFileAndReportsEachFailure) {
     kaltest::TempDir dir;
