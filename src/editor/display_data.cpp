@@ -17,7 +17,9 @@ std::string trimmed(std::string s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string directionText(double hz) { return hz < 0 ? std::string() : formatFixed(hz, 8, 4); }
+std::string directionText(double hz) {
+    return hz < 0 ? std::string() : formatFixed(hz, 8, 4);
+}
 
 bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
@@ -25,8 +27,12 @@ bool contains(std::string_view text, std::string_view word) {
 
 } // namespace
 
-bool isSunPointing(const TZielpunkt& t) { return contains(fieldText(t.sBem), "SONNE"); }
-bool isSunAzimuthStation(const TStandpunkt& ps) { return contains(fieldText(ps.sBem), "SONNENAZIMUT"); }
+bool isSunPointing(const TZielpunkt& t) {
+    return contains(fieldText(t.sBem), "SONNE");
+}
+bool isSunAzimuthStation(const TStandpunkt& ps) {
+    return contains(fieldText(ps.sBem), "SONNENAZIMUT");
+}
 
 std::string dateText(const TStandpunkt& ps) {
     return padLeft(twoDigitPiece(ps.iTag, true), 2) + padLeft(twoDigitPiece(ps.iMonat, true), 2) +
@@ -35,10 +41,24 @@ std::string dateText(const TStandpunkt& ps) {
 
 GridModel::Row gridHeaders(const TStandpunkt& ps) {
     bool sun = isSunAzimuthStation(ps);
-    return {"Zielpunkt", "Code",  "Hz",        "Strecke",   "dH",
-            "V",         "T",     "R",         "DI",        "Exz",
-            "Seitw.",    "GeräteNr.", "Hz I", "Hz II",
-            sun ? "V I / MEZ I" : "V I", sun ? "VII / MEZII" : "V II", "Bemerkung", "VIdx"};
+    return {"Zielpunkt",
+            "Code",
+            "Hz",
+            "Strecke",
+            "dH",
+            "V",
+            "T",
+            "R",
+            "DI",
+            "Exz",
+            "Seitw.",
+            "GeräteNr.",
+            "Hz I",
+            "Hz II",
+            sun ? "V I / MEZ I" : "V I",
+            sun ? "VII / MEZII" : "V II",
+            "Bemerkung",
+            "VIdx"};
 }
 
 GridModel::Row targetRowTexts(const TStandpunkt& ps, const TZielpunkt& t) {

@@ -87,6 +87,7 @@ class Editor {
     // Runs one handler: a failure ends it with the message; the cursor comes back.
     void guarded(const std::function<void()>& body);
     void setStatusPosition();
+    void followDisplayedCell();
     void selectAndRead(int entry);
     void refreshAfterBlocksMoved();
     void setLimitText(LimitField f, const std::string& text);

@@ -40,22 +40,21 @@ bool Editor::enabled(ToolButton b) const {
 }
 
 void Editor::guarded(const std::function<void()>& body) {
+    std::string failure;
     try {
         body();
-    } catch (const KaloviraError& e) {
-        if (busy_) {
-            busy_ = false;
-            ui_.setBusy(false);
-        }
-        ui_.progress(0, 0, true);
-        ui_.error(e.what());
+        return;
     } catch (const std::bad_alloc&) {
-        if (busy_) {
-            busy_ = false;
-            ui_.setBusy(false);
-        }
-        ui_.error("Zu wenig Arbeitsspeicher");
+        failure = "Zu wenig Arbeitsspeicher";
+    } catch (const std::exception& e) { // KaloviraError carries the German message
+        failure = e.what();
     }
+    if (busy_) {
+        busy_ = false;
+        ui_.setBusy(false);
+    }
+    ui_.progress(0, 0, true);
+    ui_.error(failure);
 }
 
 void Editor::FormActivate() {
@@ -84,9 +83,9 @@ void Editor::ToolButton1Click() {
         busy_ = false;
         ui_.setBusy(false);
         fileButtons_ = true;
-        BuildZPIndex(st_.AktFileName, st_.targetIndex, [&](std::uint64_t done, std::uint64_t total) {
-            ui_.progress(done, total, false);
-        });
+        BuildZPIndex(
+            st_.AktFileName, st_.targetIndex,
+            [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); });
         ui_.progress(0, 0, false);
     });
 }
@@ -100,7 +99,14 @@ void Editor::ComboBoxPSSelect() {
     int sel = st_.stationIndex.selected();
     if (sel < 0) return;
     LiesStandpunkt(st_, st_.stationIndex.at(sel).offset);
+    followDisplayedCell();
     setStatusPosition();
+}
+
+// The display puts the grid's current cell on the first target; the target that deleting
+// and the knob correction act on is the one the user sees marked.
+void Editor::followDisplayedCell() {
+    StringGrid1SelectCell(st_.grid.currentCol(), st_.grid.currentRow());
 }
 
 void Editor::selectAndRead(int entry) {
@@ -120,6 +126,7 @@ void Editor::ComboBoxZPSelect(int entry) {
         if (entry < 0 || entry >= st_.targetIndex.count()) return;
         st_.targetIndex.select(entry);
         LiesStandpunkt(st_, st_.targetIndex.at(entry).offset);
+        followDisplayedCell();
         setStatusPosition();
     });
 }

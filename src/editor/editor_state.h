@@ -40,10 +40,10 @@ struct EditorState {
     IndexList stationIndex; // ComboBoxPS
     IndexList targetIndex;  // ComboBoxZP
 
-    GridModel grid;                                       // StringGrid1
+    GridModel grid;                                      // StringGrid1
     std::array<std::string, StationFieldCount> fields{}; // station row texts (UTF-8)
-    TextMeasure measure;                                  // grid font metrics
-    std::uint64_t displayRevision = 0;                    // bumped by every DisplayData
+    TextMeasure measure;                                 // grid font metrics
+    std::uint64_t displayRevision = 0;                   // bumped by every DisplayData
 };
 
 } // namespace kal

@@ -4,7 +4,9 @@
 
 namespace kal {
 
-void GridModel::setRowCount(int n) { rows_.resize(static_cast<std::size_t>(n < 0 ? 0 : n)); }
+void GridModel::setRowCount(int n) {
+    rows_.resize(static_cast<std::size_t>(n < 0 ? 0 : n));
+}
 
 void GridModel::widenForRow(int r, const TextMeasure& measure) {
     const Row& cells = rows_[idx(r)];
@@ -14,6 +16,8 @@ void GridModel::widenForRow(int r, const TextMeasure& measure) {
     }
 }
 
-int measureByCharacters(std::string_view utf8) { return static_cast<int>(utf8Length(utf8)); }
+int measureByCharacters(std::string_view utf8) {
+    return static_cast<int>(utf8Length(utf8));
+}
 
 } // namespace kal

@@ -23,7 +23,9 @@ class GridModel {
     void setFixedRows(int n) { fixedRows_ = n; }
 
     const std::string& cell(int row, int col) const { return rows_[idx(row)][idx(col)]; }
-    void setCell(int row, int col, std::string text) { rows_[idx(row)][idx(col)] = std::move(text); }
+    void setCell(int row, int col, std::string text) {
+        rows_[idx(row)][idx(col)] = std::move(text);
+    }
     const Row& row(int r) const { return rows_[idx(r)]; }
     Row& row(int r) { return rows_[idx(r)]; }
     void clearRow(int r) { rows_[idx(r)].fill(std::string()); }

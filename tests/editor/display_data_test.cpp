@@ -20,7 +20,8 @@ EditorState stateWith(int targets) {
 
 TEST(DisplayData, StationFieldTexts) {
     EditorState st = stateWith(0);
-    setFieldText(st.PS.sNR, "P\xFC" "1");
+    setFieldText(st.PS.sNR, "P\xFC"
+                            "1");
     st.PS.iCode = 4294967295u;
     st.PS.dLuftDruck = 1013.125;
     st.PS.dTemperatur = 12.25;
@@ -32,7 +33,8 @@ TEST(DisplayData, StationFieldTexts) {
     setFieldText(st.PS.sBem, "Bem");
     DisplayData(st);
     std::array<std::string, StationFieldCount> expected = {
-        "Pü1", "Pü1", "4294967295", "1013.13", "12.3", " 1.500", " 0.000", "050623", "10.30", "Bem"};
+        "Pü1",    "Pü1",    "4294967295", "1013.13", "12.3",
+        " 1.500", " 0.000", "050623",     "10.30",   "Bem"};
     EXPECT_EQ(st.fields, expected);
 }
 
@@ -40,7 +42,10 @@ TEST(DisplayData, DateTextPieces) {
     struct {
         std::uint32_t d, m, y;
         const char* text;
-    } cases[] = {{5, 6, 2023, "050623"}, {123, 12, 2000, "231200"}, {1, 1, 7, "0101 7"}, {0, 0, 0, "0000 0"}};
+    } cases[] = {{5, 6, 2023, "050623"},
+                 {123, 12, 2000, "231200"},
+                 {1, 1, 7, "0101 7"},
+                 {0, 0, 0, "0000 0"}};
     for (const auto& c : cases) {
         TStandpunkt ps;
         ps.iTag = c.d;
@@ -86,9 +91,10 @@ TEST(DisplayData, TargetCells) {
     t.dZD1 = 99.9990;
     t.dZD2 = 300.0030;
     DisplayData(st);
-    GridModel::Row expected = {"2001",    "     3", "",       "12.346",  "   1.250", "  0.0000",
-                               " 0.000",  " 0.000", "   12.346", "  0.000", "-0.500",  "    905.50",
-                               "  0.0000", "",      " 99.9990", "300.0030", "",        "     -10"};
+    GridModel::Row expected = {"2001",     "     3",     "",         "12.346",    "   1.250",
+                               "  0.0000", " 0.000",     " 0.000",   "   12.346", "  0.000",
+                               "-0.500",   "    905.50", "  0.0000", "",          " 99.9990",
+                               "300.0030", "",           "     -10"};
     EXPECT_EQ(st.grid.row(1), expected);
 
     t.dStrecke = 0;
@@ -111,8 +117,24 @@ TEST(DisplayData, SunPointingShowsOnlyItsOwnColumns) {
     t.dDist = 100;
     t.dZD0 = 50;
     DisplayData(st);
-    GridModel::Row expected = {"S1L", "", "", "", "", "", "", "", "", "", "", "",
-                               " 12.5000", "212.5000", " 14.051200", " 14.063000", "SONNENAZIMUT", ""};
+    GridModel::Row expected = {"S1L",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               "",
+                               " 12.5000",
+                               "212.5000",
+                               " 14.051200",
+                               " 14.063000",
+                               "SONNENAZIMUT",
+                               ""};
     EXPECT_EQ(st.grid.row(1), expected);
     EXPECT_FALSE(st.Modified); // no height difference derived for the sun
 }
@@ -159,7 +181,8 @@ TEST(LiesStandpunkt, ReadsMeansShowsAndSelects) {
     EXPECT_EQ(st.stationIndex.selected(), 1);
     EXPECT_EQ(st.iVer, 202000u);
     EXPECT_FALSE(st.Modified);
-    for (const auto& t : st.PZ) EXPECT_EQ(fieldText(t.sNr), "");
+    for (const auto& t : st.PZ)
+        EXPECT_EQ(fieldText(t.sNr), "");
 
     LiesStandpunkt(st, 0);
     EXPECT_EQ(st.stationIndex.selected(), 0);

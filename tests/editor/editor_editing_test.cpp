@@ -186,3 +186,11 @@ TEST(EditorEditing, DeletingStations) {
     s.ed.ToolButton6Click(); // nothing selected: no block may be overwritten
     EXPECT_EQ(s.file().size(), 0u);
 }
+
+TEST(EditorEditing, TheMarkedFirstTargetIsTheCurrentOneAfterShowingAStation) {
+    Session s(twoStations());
+    s.ed.ToolButton5Click(true);
+    EXPECT_EQ(s.st().AktRow, 1);
+    s.ed.LoeschenClick(); // answered No
+    EXPECT_EQ(s.ui.questions, std::vector<std::string>{"Zielpunkt T1 löschen"});
+}

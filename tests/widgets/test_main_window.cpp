@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QValidator>
 
 using namespace kal;
 
@@ -95,6 +96,15 @@ class MainWindowTest : public QObject {
 
         QTest::keyClicks(form->stationField(FieldEditPSCode), "7");
         QCOMPARE(form->editor().state().PS.iCode, 7u);
+
+        // Names take only what the file's code page holds.
+        QString name = QString::fromUtf8("Kr\xC3\xB6te \xE4\xB8\xAD");
+        int pos = 0;
+        QCOMPARE(form->stationField(FieldEditPS)->validator()->validate(name, pos),
+                 QValidator::Invalid);
+        name = QString::fromUtf8("Kr\xC3\xB6te \xE2\x82\xAC");
+        QCOMPARE(form->stationField(FieldEditPS)->validator()->validate(name, pos),
+                 QValidator::Acceptable);
     }
 
     void popupMenuInsertsATargetRow() {

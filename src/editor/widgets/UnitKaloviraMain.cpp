@@ -1,6 +1,7 @@
 #include "editor/widgets/UnitKaloviraMain.h"
 
 #include "editor/widgets/UnitKaloviraPar.h"
+#include "editor/widgets/cp1252_validator.h"
 #include "editor/widgets/grid_table_model.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
@@ -48,6 +49,10 @@ class ImmediateDelegate : public QStyledItemDelegate {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
             const int row = index.row(), col = index.column();
+            if (col == 0 || col == 16) { // name and remark: the file's code page and width
+                line->setValidator(new Cp1252Validator(line));
+                line->setMaxLength(col == 0 ? 16 : 20);
+            }
             QObject::connect(line, &QLineEdit::textEdited, line,
                              [this, row, col](const QString& t) {
                                  editor_.StringGrid1SetEditText(col, row, t.toStdString());
@@ -232,8 +237,10 @@ void TForm1::buildStationRow(QWidget* central) {
         grid->addWidget(edit, 1, i + 1);
         fieldEdits_[field] = edit;
     }
-    fieldEdits_[FieldEditPS]->setMaxLength(16);
-    fieldEdits_[FieldEditPSBem]->setMaxLength(20);
+    for (StationField f : {FieldEditPS, FieldEditPSBem}) {
+        fieldEdits_[f]->setMaxLength(f == FieldEditPS ? 16 : 20);
+        fieldEdits_[f]->setValidator(new Cp1252Validator(fieldEdits_[f]));
+    }
     grid->setColumnStretch(9, 1);
     central->layout()->addWidget(group);
 }

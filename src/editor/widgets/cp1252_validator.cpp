@@ -1,0 +1,13 @@
+#include "editor/widgets/cp1252_validator.h"
+
+#include "text/cp1252.h"
+
+namespace kal {
+
+QValidator::State Cp1252Validator::validate(QString& input, int&) const {
+    bool lossless = true;
+    utf8ToCp1252(input.toStdString(), &lossless);
+    return lossless ? Acceptable : Invalid;
+}
+
+} // namespace kal

@@ -1,0 +1,13 @@
+#pragma once
+// Refuses characters that a measurement file cannot store (it holds Windows-1252 text).
+#include <QValidator>
+
+namespace kal {
+
+class Cp1252Validator : public QValidator {
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+} // namespace kal
