@@ -1,5 +1,5 @@
 #include "editor/editor.h"
-#include "scripted_ui.h"
+#include "editor_session.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +11,7 @@ using namespace kaltest;
 
 namespace {
 
-struct Session {
-    TempDir dir;
-    ScriptedUi ui;
-    Editor ed{ui, dir.path("KALOVIRAinBEB.INI").string()};
-    std::string path;
-
-    Session() { ed.FormActivate(); }
-    explicit Session(const BinBuilder& b) : Session() {
-        path = dir.write("E.BIN", b.bytes());
-        ui.files.push_back(path);
-        ed.ToolButton1Click();
-    }
-    EditorState& st() { return ed.state(); }
-};
+using Session = EditorSession;
 
 } // namespace
 

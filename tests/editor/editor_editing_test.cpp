@@ -1,5 +1,5 @@
 #include "editor/editor.h"
-#include "scripted_ui.h"
+#include "editor_session.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +9,7 @@ using namespace kaltest;
 
 namespace {
 
-struct Session {
-    TempDir dir;
-    ScriptedUi ui;
-    Editor ed{ui, dir.path("KALOVIRAinBEB.INI").string()};
-    std::string path;
-
-    explicit Session(const BinBuilder& b) {
-        path = dir.write("E.BIN", b.bytes());
-        ed.FormActivate();
-        ui.files.push_back(path);
-        ed.ToolButton1Click();
-    }
-    EditorState& st() { return ed.state(); }
-    std::string file() const { return readFile(path); }
-};
+using Session = EditorSession;
 
 // Station A with 2 targets at 0 (410 bytes) and B with 3 at 410 (563 bytes).
 BinBuilder twoStations() {

@@ -39,13 +39,6 @@ StationSpec savedStation(const std::string& name, int targets, std::uint32_t ver
         s.targets.push_back(savedTarget("T" + std::to_string(i), i));
     return s;
 }
-std::string fileOf(std::initializer_list<StationSpec> stations) {
-    BinBuilder b;
-    for (const StationSpec& s : stations)
-        b.station(s);
-    return b.bytes();
-}
-
 struct Editor {
     TempDir dir;
     EditorState st;

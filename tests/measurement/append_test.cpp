@@ -12,13 +12,6 @@ using namespace kaltest;
 
 namespace {
 
-std::string fileOf(std::initializer_list<StationSpec> stations) {
-    BinBuilder b;
-    for (const StationSpec& s : stations)
-        b.station(s);
-    return b.bytes();
-}
-
 const StationSpec kA2 = simpleStation("A", 2);
 const StationSpec kB3 = simpleStation("B", 3);
 

@@ -17,13 +17,6 @@ struct Operation {
     std::function<void(const std::string& path)> run;
 };
 
-std::string fileOf(std::initializer_list<StationSpec> stations) {
-    BinBuilder b;
-    for (const StationSpec& s : stations)
-        b.station(s);
-    return b.bytes();
-}
-
 std::vector<Operation> operations(const TempDir& dir) {
     StationSpec a = simpleStation("A", 2);
     a.version = 111111;

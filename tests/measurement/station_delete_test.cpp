@@ -16,13 +16,6 @@ using namespace kaltest;
 
 namespace {
 
-std::string fileOf(std::initializer_list<StationSpec> stations) {
-    BinBuilder b;
-    for (const StationSpec& s : stations)
-        b.station(s);
-    return b.bytes();
-}
-
 const StationSpec kA = simpleStation("A", 2); // 410 bytes
 const StationSpec kB = simpleStation("B", 3); // 563 bytes
 

@@ -9,13 +9,6 @@ using namespace kaltest;
 
 namespace {
 
-std::string fileOf(std::initializer_list<StationSpec> stations) {
-    BinBuilder b;
-    for (const StationSpec& s : stations)
-        b.station(s);
-    return b.bytes();
-}
-
 const StationSpec kA = simpleStation("A", 2); // 410 bytes at 0
 const StationSpec kB = simpleStation("B", 3); // 563 bytes at 410
 

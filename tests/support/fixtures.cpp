@@ -10,12 +10,14 @@ namespace kaltest {
 
 namespace {
 void putU32(std::string& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 void putF64(std::string& b, double d) {
     std::uint64_t v;
     std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 8; ++i)
+        b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 void putText(std::string& b, const std::string& t, std::size_t width) {
     std::string f = t.substr(0, width);
@@ -58,7 +60,8 @@ BinBuilder& BinBuilder::station(const StationSpec& s) {
 BinBuilder& BinBuilder::stationV1(const StationSpec& s) {
     const std::size_t start = bytes_.size();
     std::string b;
-    putU32(b, s.link.value_or(static_cast<std::uint32_t>(start + 100 + 145 * s.targets.size() + 1)));
+    putU32(b,
+           s.link.value_or(static_cast<std::uint32_t>(start + 100 + 145 * s.targets.size() + 1)));
     putText(b, s.name, 16);
     putU32(b, s.code);
     putU32(b, s.count.value_or(static_cast<std::uint32_t>(s.targets.size())));
@@ -87,6 +90,13 @@ BinBuilder& BinBuilder::stationV1(const StationSpec& s) {
 BinBuilder& BinBuilder::raw(const std::string& bytes) {
     bytes_ += bytes;
     return *this;
+}
+
+std::string fileOf(std::initializer_list<StationSpec> stations) {
+    BinBuilder b;
+    for (const StationSpec& s : stations)
+        b.station(s);
+    return b.bytes();
 }
 
 StationSpec simpleStation(const std::string& name, int targets) {
@@ -136,13 +146,15 @@ std::string readFile(const std::filesystem::path& p) {
 
 std::uint32_t u32At(const std::string& b, std::size_t o) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(o + static_cast<std::size_t>(i)));
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b.at(o + static_cast<std::size_t>(i)));
     return v;
 }
 
 double f64At(const std::string& b, std::size_t o) {
     std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b.at(o + static_cast<std::size_t>(i)));
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | static_cast<unsigned char>(b.at(o + static_cast<std::size_t>(i)));
     double d;
     std::memcpy(&d, &v, 8);
     return d;

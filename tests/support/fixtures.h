@@ -3,6 +3,7 @@
 // shares no code with the readers and writers under test.
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class BinBuilder {
   private:
     std::string bytes_;
 };
+
+// The bytes of a version-2 file of these stations.
+std::string fileOf(std::initializer_list<StationSpec> stations);
 
 // Station with n plain targets named T1..Tn.
 StationSpec simpleStation(const std::string& name, int targets);
