@@ -12,6 +12,9 @@
 
 namespace kal {
 
+// Filter of the file-open dialog for measurement files.
+inline constexpr const char* kBinFilter = "KALOVIRA Binärdatei|*.BIN";
+
 enum class ToolButton { B1, B2, B3, B4, B5, B6, B7, B8, B9, B10, B11, B12, B13, B19, B20, B21 };
 
 // The results panel GroupBox3 with Memo1.

@@ -123,13 +123,9 @@ void Editor::ToolButton12Click() {
 
 void Editor::ToolButton20Click() {
     guarded([&] {
-        std::string src = ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen",
-                                         "KALOVIRA Binärdatei|*.BIN", "BIN");
+        std::string src =
+            ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter, "BIN");
         if (!src.empty()) {
-            if (st_.AktFileName.empty())
-                throw KaloviraError(
-                    "Keine Messdatei geöffnet: bitte zuerst eine Datei öffnen, an die "
-                    "angehängt werden soll");
             busy_ = true;
             ui_.setBusy(true);
             int count = ImportKalovirabin(
@@ -138,7 +134,7 @@ void Editor::ToolButton20Click() {
             ui_.progress(0, 0, false);
             busy_ = false;
             ui_.setBusy(false);
-            ui_.message(std::to_string(count) + " Standpunkte importiert");
+            ui_.message(importedMessage(count));
         }
         if (st_.AktFileName.empty()) return;
         BuildPIndex(st_.AktFileName, st_.stationIndex);

@@ -123,7 +123,7 @@ void Editor::LoeschenClick() {
         if (st_.AktRow > g.rowCount() - 1) StringGrid1SelectCell(st_.AktCol, g.rowCount() - 1);
         st_.Modified = true;
         SchreibKalovira(st_, offset);
-        status_ = "Standpunkt gespeichert";
+        status_ = kStandpunktGespeichert;
         BuildZPIndex(st_.AktFileName, st_.targetIndex);
     });
 }
@@ -132,7 +132,7 @@ void Editor::ToolButton6Click() {
     if (!st_.Modified) return;
     guarded([&] {
         SchreibKalovira(st_, currentOffset(st_));
-        status_ = "Standpunkt gespeichert";
+        status_ = kStandpunktGespeichert;
         BuildZPIndex(st_.AktFileName, st_.targetIndex);
     });
 }

@@ -12,10 +12,6 @@
 
 namespace kal {
 
-namespace {
-constexpr const char* kBinFilter = "KALOVIRA Binärdatei|*.BIN";
-}
-
 std::string versionCaption(std::uint32_t iVersion) {
     return "KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2);
 }
