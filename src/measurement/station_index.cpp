@@ -37,14 +37,20 @@ template <typename Visit> void walk(ByteFile& f, IndexList& index, Visit visit) 
 
 template <typename Visit> void build(const std::string& path, IndexList& index, Visit visit) {
     index.clear();
-    ByteFile f(path);
+    // A sorted list is filled in file order and sorted once: the same order as inserting each
+    // entry at its place (equal names keep their file order), without moving entries around.
+    const bool sorted = index.sorted();
+    index.setSorted(false);
     try {
+        ByteFile f(path);
         walk(f, index, visit);
+        f.close();
     } catch (...) {
+        index.setSorted(sorted);
         index.select(-1);
         throw;
     }
-    f.close();
+    index.setSorted(sorted);
     index.select(index.empty() ? -1 : 0);
 }
 

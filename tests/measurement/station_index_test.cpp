@@ -12,7 +12,8 @@ using namespace kaltest;
 namespace {
 std::vector<std::pair<std::string, std::uint32_t>> entriesOf(const IndexList& l) {
     std::vector<std::pair<std::string, std::uint32_t>> v;
-    for (const auto& e : l.entries()) v.emplace_back(e.text, e.offset);
+    for (const auto& e : l.entries())
+        v.emplace_back(e.text, e.offset);
     return v;
 }
 using Entries = std::vector<std::pair<std::string, std::uint32_t>>;
@@ -39,7 +40,9 @@ TEST(BuildPIndex, NameFieldRules) {
     StationSpec twin = simpleStation("XY", 1);
     TempDir dir;
     IndexList index;
-    BuildPIndex(dir.write("n.BIN", BinBuilder().station(full).station(leftover).station(twin).bytes()), index);
+    BuildPIndex(
+        dir.write("n.BIN", BinBuilder().station(full).station(leftover).station(twin).bytes()),
+        index);
     EXPECT_EQ(entriesOf(index), (Entries{{"ABCDEFGHIJKLMNOP", 0}, {"XY", 104}, {"XY", 208}}));
 }
 
@@ -50,9 +53,13 @@ TEST(BuildPIndex, WalkEndsOnLinkZeroOrBeyondEnd) {
     beyond.link = 999999;
     TempDir dir;
     IndexList index;
-    BuildPIndex(dir.write("z.BIN", BinBuilder().station(first).station(simpleStation("C", 0)).bytes()), index);
+    BuildPIndex(
+        dir.write("z.BIN", BinBuilder().station(first).station(simpleStation("C", 0)).bytes()),
+        index);
     EXPECT_EQ(entriesOf(index), (Entries{{"A", 0}}));
-    BuildPIndex(dir.write("b.BIN", BinBuilder().station(beyond).station(simpleStation("C", 0)).bytes()), index);
+    BuildPIndex(
+        dir.write("b.BIN", BinBuilder().station(beyond).station(simpleStation("C", 0)).bytes()),
+        index);
     EXPECT_EQ(entriesOf(index), (Entries{{"B", 0}}));
 }
 
@@ -106,7 +113,8 @@ TEST(BuildZPIndex, OneEntryPerTargetWithItsStation) {
     s2.targets[0].name = "B";
     TempDir dir;
     IndexList index;
-    std::string p = dir.write("zp.BIN", BinBuilder().station(s1).station(simpleStation("E", 0)).station(s2).bytes());
+    std::string p = dir.write(
+        "zp.BIN", BinBuilder().station(s1).station(simpleStation("E", 0)).station(s2).bytes());
     BuildZPIndex(p, index);
     EXPECT_EQ(entriesOf(index), (Entries{{"A", 0}, {"B", 0}, {"A", 0}, {"B", 667}}));
     EXPECT_EQ(index.selected(), 0);
@@ -117,7 +125,8 @@ TEST(BuildZPIndex, OneEntryPerTargetWithItsStation) {
 }
 
 TEST(BuildZPIndex, BlockCutInsideItsTargetsStopsTheWalk) {
-    std::string bytes = BinBuilder().station(simpleStation("A", 1)).station(simpleStation("B", 2)).bytes();
+    std::string bytes =
+        BinBuilder().station(simpleStation("A", 1)).station(simpleStation("B", 2)).bytes();
     bytes.resize(bytes.size() - 100);
     TempDir dir;
     IndexList index;
@@ -156,4 +165,17 @@ TEST(IndexList, SortedModeIgnoresCaseAndKeepsOffsets) {
     EXPECT_EQ(l.selected(), 1);
     l.selectOffset(99);
     EXPECT_EQ(l.selected(), -1);
+}
+
+TEST(BuildPIndex, SortedModeListsAlphabeticallyWithEqualNamesInFileOrder) {
+    TempDir dir;
+    const std::string path =
+        dir.write("s.BIN", fileOf({simpleStation("b", 0), simpleStation("A", 0),
+                                   simpleStation("B", 0), simpleStation("a", 0)}));
+    IndexList index;
+    index.setSorted(true);
+    BuildPIndex(path, index);
+    EXPECT_TRUE(index.sorted());
+    EXPECT_EQ(entriesOf(index), (Entries{{"A", 104}, {"a", 312}, {"b", 0}, {"B", 208}}));
+    EXPECT_EQ(index.selected(), 0);
 }
