@@ -2,10 +2,19 @@
 #include "editor/widgets/UnitKaloviraMain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALOVIRAinBEB"));
+    // The program speaks German whatever the desktop's language: the standard dialogs and
+    // buttons too. Numbers never go through the locale.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
     kal::TForm1 form(kal::settingsPathFor(QApplication::applicationFilePath().toStdString()));
     form.show();
     return app.exec();
