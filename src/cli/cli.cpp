@@ -34,6 +34,25 @@ bool parseUnsigned(const std::string& text, unsigned long long& value) {
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
 
+int parseFileAndOffset(const Args& args, Io& io, const Command& cmd, FileAndOffset& parsed) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--offset") {
+            unsigned long long value = 0;
+            if (i + 1 >= args.size() || !parseUnsigned(args[i + 1], value) || value > 0xFFFFFFFFull)
+                return usageError(io, cmd, "--offset braucht eine Zahl");
+            parsed.hasOffset = true;
+            parsed.offset = static_cast<std::uint32_t>(value);
+            ++i;
+        } else if (parsed.path.empty()) {
+            parsed.path = args[i];
+        } else {
+            return usageError(io, cmd, "genau eine Datei erwartet");
+        }
+    }
+    if (parsed.path.empty()) return usageError(io, cmd, "Datei fehlt");
+    return 0;
+}
+
 int usageError(Io& io, const Command& cmd, const std::string& problem) {
     io.err << "kalovira " << cmd.name << ": " << problem << "\nAufruf: " << cmd.usage << "\n";
     return 2;

@@ -1,5 +1,6 @@
 #pragma once
 // The kalovira command line: sub-commands over the same core as the editor.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -33,5 +34,14 @@ int usageError(Io& io, const Command& cmd, const std::string& problem);
 bool wantsHelp(const Args& args);
 // Parses a non-negative integer option value; false on anything else.
 bool parseUnsigned(const std::string& text, unsigned long long& value);
+
+// "FILE [--offset N]": one file and an optional block offset. Returns 0, or the exit status
+// of the usage error it has reported.
+struct FileAndOffset {
+    std::string path;
+    bool hasOffset = false;
+    std::uint32_t offset = 0;
+};
+int parseFileAndOffset(const Args& args, Io& io, const Command& cmd, FileAndOffset& parsed);
 
 } // namespace kal::cli

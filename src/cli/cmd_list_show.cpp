@@ -10,7 +10,7 @@
 namespace kal::cli {
 
 int runList(const Args& args, Io& io) {
-    const Command& self = commands()[0];
+    const Command& self = commandNamed("list");
     if (args.size() != 1) return usageError(io, self, "genau eine Datei erwartet");
     IndexList index;
     std::string failure;
@@ -26,31 +26,17 @@ int runList(const Args& args, Io& io) {
 }
 
 int runShow(const Args& args, Io& io) {
-    const Command& self = commands()[1];
-    std::string path;
-    unsigned long long offset = 0;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--offset") {
-            if (i + 1 >= args.size() || !parseUnsigned(args[i + 1], offset) || offset > 0xFFFFFFFFull)
-                return usageError(io, self, "--offset braucht eine Zahl");
-            ++i;
-        } else if (path.empty()) {
-            path = args[i];
-        } else {
-            return usageError(io, self, "genau eine Datei erwartet");
-        }
-    }
-    if (path.empty()) return usageError(io, self, "Datei fehlt");
+    FileAndOffset a;
+    if (int status = parseFileAndOffset(args, io, commandNamed("show"), a)) return status;
 
     EditorState st;
-    st.AktFileName = path;
-    BuildPIndex(path, st.stationIndex);
-    LiesStandpunkt(st, static_cast<std::uint32_t>(offset));
+    st.AktFileName = a.path;
+    BuildPIndex(a.path, st.stationIndex);
+    LiesStandpunkt(st, a.offset);
 
-    static const char* titles[StationFieldCount] = {"Standpunktwahl", "Standpunkt", "Code",
-                                                    "Druck",          "t°C",        "F",
-                                                    "EDM",            "Tag",        "Zeit",
-                                                    "Bemerkung"};
+    static const char* titles[StationFieldCount] = {
+        "Standpunktwahl", "Standpunkt", "Code", "Druck", "t°C", "F", "EDM", "Tag",
+        "Zeit",           "Bemerkung"};
     for (int f = FieldEditPS; f < StationFieldCount; ++f)
         io.out << titles[f] << '\t' << st.fields[static_cast<std::size_t>(f)] << '\n';
     io.out << '\n';
