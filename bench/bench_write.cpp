@@ -135,8 +135,8 @@ int main() {
 
     std::printf("\nthe mechanism on its own, for the first station:\n");
     print("  journal of the whole file, written and removed", measure(master, path, [&] {
-              ByteFile f(path);
-              changeSafely(f, {{0, f.size()}}, [] {});
+              ByteFile f(path, FileMode::Change);
+              changeSafely(f, {{{0, f.size()}}, f.size(), f.size(), {}, {}}, [] {});
               f.close();
           }));
     print("  delete without journal (check, move, cut, sync)", measure(master, path, [&] {

@@ -112,17 +112,6 @@ std::string toBebText(std::string_view pathBytes) {
 
 } // namespace
 
-std::string_view fileNamePart(std::string_view path) {
-    std::size_t start = 0;
-    // A drive letter and colon at the front ("C:TEST.BIN").
-    if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
-        start = 2;
-    std::size_t sep = path.find_last_of("/\\");
-    if (sep != std::string_view::npos && sep + 1 > start) start = sep + 1;
-    return path.substr(start);
-}
-
 std::string bebProjectName(std::string_view path) {
     return std::string(dropLastFour(toBebText(path)));
 }

@@ -9,8 +9,6 @@
 
 namespace kal {
 
-// The text after the last directory separator ('/' or '\') or drive colon ("C:").
-std::string_view fileNamePart(std::string_view path);
 // The path without its last four characters (normally the dot and the extension), as
 // Windows-1252 bytes.
 std::string bebProjectName(std::string_view path);

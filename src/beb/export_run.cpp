@@ -28,9 +28,7 @@ void refuseSameFile(const std::string& binPath, const std::string& bebPath) {
 } // namespace
 
 std::string bebPathFor(const std::string& aktFileName) {
-    const std::size_t nameLength = fileNamePart(aktFileName).size();
-    if (nameLength >= 3) return replaceLastThree(aktFileName, "BEB");
-    return aktFileName.substr(0, aktFileName.size() - nameLength) + "BEB";
+    return derivedPath(aktFileName, "BEB");
 }
 
 ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersion, TStandpunkt& PS,

@@ -2,6 +2,7 @@
 
 #include "computations/geodesy.h"
 #include "computations/knob_index.h"
+#include "measurement/file_ops.h"
 #include "measurement/safe_change.h"
 #include "text/io_error.h"
 #include "text/number_format.h"
@@ -84,13 +85,13 @@ double triangles(const std::vector<SPIdxTyp>& idx, const std::string& PNR,
     return Rm;
 }
 
-void appendProtocol(const std::string& path, std::uint32_t iVersion,
-                    const std::vector<std::string>& lines) {
-    TextFileWriter w(replaceLastThree(path, "KNH"), TextFileWriter::Mode::Append);
-    w.writeLine("KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2));
-    for (const std::string& l : lines)
-        w.writeLine(l);
-    w.close();
+std::string protocolPath(const std::string& path) {
+    const std::string protocol = derivedPath(path, "KNH");
+    // Appending the protocol to the measurement file itself would damage it.
+    if (protocol == path || sameFile(protocol, path))
+        throw KaloviraError("Die Protokolldatei wäre die Messdatei selbst: " + protocol +
+                            "; es wurde nichts geändert");
+    return protocol;
 }
 
 } // namespace
@@ -98,10 +99,20 @@ void appendProtocol(const std::string& path, std::uint32_t iVersion,
 std::vector<std::string>
 Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const std::string& PNR,
                 std::uint32_t iVersion,
-                const std::function<bool(const std::vector<std::string>&)>& confirm) {
-    ByteFile f(path);
+                const std::function<bool(const std::vector<std::string>&)>& confirm,
+                FileView* view) {
+    const std::string protocol = protocolPath(path);
+    FileView seen;
     KnopfBlock blk;
-    const std::vector<SPIdxTyp> idx = BaueKnopfindex(f, stationIndex, PNR, blk);
+    std::vector<SPIdxTyp> idx;
+    {
+        ByteFile f(path);
+        // The index's offsets must describe this file as it is.
+        if (view) checkView(f, view);
+        seen.stamp = f.stamp();
+        idx = BaueKnopfindex(f, stationIndex, PNR, blk);
+        f.close();
+    }
 
     std::vector<std::string> lines;
     const double Rm = triangles(idx, PNR, lines);
@@ -117,12 +128,16 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
         }
     }
 
+    // No lock is held while the user decides; the change below is refused if the file was
+    // changed meanwhile.
     if (!confirm || !confirm(lines)) return lines;
 
     // Every changed block, built as the entries come in index order; a block holding the
     // knob twice collects both changes.
     std::map<std::uint32_t, KnopfBlock> changed;
     std::vector<std::uint32_t> order;
+    ByteFile f(path);
+    checkView(f, &seen);
     for (const SPIdxTyp& e : idx) {
         auto it = changed.find(e.SPI);
         if (it == changed.end()) {
@@ -147,8 +162,11 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
     patches.reserve(order.size());
     for (std::uint32_t offset : order)
         patches.push_back({offset, SchreibKnopfblock(offset, changed[offset])});
-    if (!patches.empty()) applyBlockPatches(path, patches);
-    appendProtocol(path, iVersion, lines);
+    // Heights and protocol section are one change: after a crash both or neither are there.
+    AppendedText text{protocol, {"KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2)}};
+    text.lines.insert(text.lines.end(), lines.begin(), lines.end());
+    applyBlockPatches(path, patches, &seen, &text);
+    if (view) view->stamp = seen.stamp;
     return lines;
 }
 

@@ -2,6 +2,7 @@
 // Board height correction for a spherical knob target: the knob radius from the triangles of
 // mutually observing stations, and the board heights that follow from it.
 #include "measurement/index_list.h"
+#include "measurement/safe_change.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,13 +13,16 @@ namespace kal {
 
 // Runs the correction for the knob target PNR (Windows-1252 bytes) over the stations of the
 // index, in its current order. `confirm` gets the complete listing (Windows-1252 lines) and
-// answers "Tafelhöhenkorrektur anbringen"; on true the board heights are written in one
-// crash-safe step and the section is appended to the protocol file (the path with "KNH" in
-// place of its last three characters). Returns the listing. A triangle that cannot be solved
-// throws "Gleitkommadivision durch Null" before confirm is called or anything is written.
+// answers "Tafelhöhenkorrektur anbringen"; on true the board heights are written and the
+// section is appended to the protocol file (the path with "KNH" in place of its last three
+// characters) in one crash-safe step. `view`, when given, is what the caller's index was built
+// from: a file changed since is refused; afterwards it describes the changed file. Returns the
+// listing. A triangle that cannot be solved throws "Gleitkommadivision durch Null" before confirm
+// is called or anything is written.
 std::vector<std::string>
 Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const std::string& PNR,
                 std::uint32_t iVersion,
-                const std::function<bool(const std::vector<std::string>&)>& confirm);
+                const std::function<bool(const std::vector<std::string>&)>& confirm,
+                FileView* view = nullptr);
 
 } // namespace kal

@@ -37,18 +37,18 @@ std::string importedMessage(int count) {
 }
 
 int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
-                      const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress,
+                      FileView* view) {
     if (destPath.empty())
         throw KaloviraError("Keine Messdatei geöffnet – bitte zuerst die Datei öffnen, an die "
                             "angehängt werden soll");
-    ByteFile dest(destPath);
     if (sameFile(destPath, srcPath))
         throw KaloviraError("Die Datei " + srcPath +
                             " ist die geöffnete Messdatei und kann nicht an sich selbst angehängt "
                             "werden; es wurde nichts angehängt");
-    ByteFile src(srcPath);
-    recoverBeforeChange(dest); // the editor's target-point index must not outlive an undo
-    recoverInterruptedChange(src);
+    ByteFile dest(destPath, FileMode::Change);
+    checkView(dest, view);
+    ByteFile src(srcPath, FileMode::ReadOnly);
     refuseVersion1(src);
 
     const std::uint64_t total = src.size();
@@ -56,7 +56,7 @@ int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
     if (base + total + 1 > 0xFFFFFFFFull) throw KaloviraError(fileTooLargeMessage());
 
     int count = 0;
-    changeSafely(dest, {}, [&] {
+    changeSafely(dest, {{}, base, base + total, {}, {}}, [&] {
         std::string out;
         std::uint64_t at = base; // where `out` goes in the destination
         auto flush = [&] {
@@ -87,6 +87,7 @@ int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
         if (!out.empty()) flush();
     });
     if (progress) progress(total, total);
+    updateView(dest, view);
     src.close();
     dest.close();
     return count;

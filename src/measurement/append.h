@@ -1,4 +1,6 @@
 #pragma once
+#include "measurement/safe_change.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -11,9 +13,11 @@ namespace kal {
 // count. Returns the number of blocks appended. progress(bytesDone, bytesTotal) follows the
 // source. All or nothing: on any failure the destination keeps exactly its old contents.
 // Refused with a message, nothing changed: no destination, the destination itself as
-// source, a source whose first block is not version 2.
+// source, a source whose first block is not version 2, a destination that no longer is what
+// `view` describes.
 int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
-                      const std::function<void(std::uint64_t, std::uint64_t)>& progress = {});
+                      const std::function<void(std::uint64_t, std::uint64_t)>& progress = {},
+                      FileView* view = nullptr);
 
 // "%d Standpunkte importiert"
 std::string importedMessage(int count);

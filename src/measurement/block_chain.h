@@ -31,6 +31,11 @@ BlockChain walkCheckedChain(ByteFile& f);
 // start, each link word lowered by `by`; several blocks are moved per write.
 void moveBlocksDown(ByteFile& f, const BlockChain& chain, std::size_t first, std::uint32_t by);
 
+// The first (at most) n bytes that the blocks from chain.starts[first] on will begin with
+// once moveBlocksDown has moved them.
+std::string movedHead(ByteFile& f, const BlockChain& chain, std::size_t first, std::uint32_t by,
+                      std::size_t n);
+
 // Refusals that leave the file unchanged.
 std::string notABlockMessage(std::uint64_t offset);
 std::string fileTooLargeMessage();

@@ -12,7 +12,9 @@ namespace {
 
 using Bytes = const unsigned char*;
 
-template <std::size_t N> void getText(TextField<N>& f, Bytes p) { std::memcpy(f.data(), p, N); }
+template <std::size_t N> void getText(TextField<N>& f, Bytes p) {
+    std::memcpy(f.data(), p, N);
+}
 template <std::size_t N> void putText(unsigned char* p, const TextField<N>& f) {
     std::memcpy(p, f.data(), N);
 }
@@ -38,10 +40,11 @@ void decodeHeaderV2(Bytes p, std::size_t avail, TStandpunkt& ps, std::uint32_t& 
 void decodeTargetV2(Bytes p, TZielpunkt& t) {
     getText(t.sNr, p);
     t.iCode = le::u32(p + 16);
-    double* reals[14] = {&t.dTafel, &t.dReflektor, &t.dHz0,  &t.dHz1,   &t.dHz2,
-                         &t.dStrecke, &t.dSeitw,  &t.dDH,   &t.dZD0,   &t.dZD1,
-                         &t.dZD2,   &t.dEDMNR,   &t.dDist, &t.dExz};
-    for (int i = 0; i < 14; ++i) *reals[i] = le::f64(p + 20 + 8 * i);
+    double* reals[14] = {&t.dTafel,   &t.dReflektor, &t.dHz0,  &t.dHz1, &t.dHz2,
+                         &t.dStrecke, &t.dSeitw,     &t.dDH,   &t.dZD0, &t.dZD1,
+                         &t.dZD2,     &t.dEDMNR,     &t.dDist, &t.dExz};
+    for (int i = 0; i < 14; ++i)
+        *reals[i] = le::f64(p + 20 + 8 * i);
     t.lDI = p[132];
     getText(t.sBem, p + 133);
 }
@@ -49,10 +52,11 @@ void decodeTargetV2(Bytes p, TZielpunkt& t) {
 void encodeTargetV2(unsigned char* p, const TZielpunkt& t) {
     putText(p, t.sNr);
     le::putU32(p + 16, t.iCode);
-    const double reals[14] = {t.dTafel, t.dReflektor, t.dHz0, t.dHz1,  t.dHz2,   t.dStrecke,
-                              t.dSeitw, t.dDH,        t.dZD0, t.dZD1,  t.dZD2,   t.dEDMNR,
-                              t.dDist,  t.dExz};
-    for (int i = 0; i < 14; ++i) le::putF64(p + 20 + 8 * i, reals[i]);
+    const double reals[14] = {t.dTafel,   t.dReflektor, t.dHz0,  t.dHz1, t.dHz2,
+                              t.dStrecke, t.dSeitw,     t.dDH,   t.dZD0, t.dZD1,
+                              t.dZD2,     t.dEDMNR,     t.dDist, t.dExz};
+    for (int i = 0; i < 14; ++i)
+        le::putF64(p + 20 + 8 * i, reals[i]);
     p[132] = t.lDI;
     putText(p + 133, t.sBem);
 }
@@ -81,7 +85,8 @@ StationRead readStationV2(ByteFile& f, TStandpunkt& ps, TZielpunkte& pz) {
     unsigned char body[kMaxZiele * kTargetV2];
     const std::size_t want = static_cast<std::size_t>(count) * kTargetV2;
     got = f.readSome(body, want);
-    for (std::size_t i = 0; (i + 1) * kTargetV2 <= got; ++i) decodeTargetV2(body + i * kTargetV2, pz[i]);
+    for (std::size_t i = 0; (i + 1) * kTargetV2 <= got; ++i)
+        decodeTargetV2(body + i * kTargetV2, pz[i]);
     if (got < want) throwReadPastEnd();
     return r;
 }
@@ -115,7 +120,8 @@ std::uint64_t writeStationV2(ByteFile& f, std::uint64_t start, const TStandpunkt
                              std::uint32_t version, const TZielpunkte& pz, int targets) {
     targets = std::clamp(targets, 0, kMaxZiele);
     const std::uint64_t end = start + blockLengthV2(static_cast<std::uint32_t>(targets));
-    std::string bytes = encodeStationV2(static_cast<std::uint32_t>(end + 1), ps, version, pz, targets);
+    std::string bytes =
+        encodeStationV2(static_cast<std::uint32_t>(end + 1), ps, version, pz, targets);
     f.seek(start);
     f.write(bytes.data(), bytes.size());
     return end;
@@ -148,9 +154,11 @@ void readTargetV1(ByteFile& f, TZielpunkt& t) {
     f.read(p, sizeof p);
     getText(t.sNr, p);
     t.iCode = le::u32(p + 16);
-    double* reals[13] = {&t.dTafel, &t.dReflektor, &t.dHz0, &t.dHz1, &t.dHz2, &t.dStrecke, &t.dSeitw,
-                         &t.dDH,    &t.dZD0,       &t.dZD1, &t.dZD2, &t.dDist, &t.dExz};
-    for (int i = 0; i < 13; ++i) *reals[i] = le::f64(p + 20 + 8 * i);
+    double* reals[13] = {&t.dTafel,   &t.dReflektor, &t.dHz0, &t.dHz1, &t.dHz2,
+                         &t.dStrecke, &t.dSeitw,     &t.dDH,  &t.dZD0, &t.dZD1,
+                         &t.dZD2,     &t.dDist,      &t.dExz};
+    for (int i = 0; i < 13; ++i)
+        *reals[i] = le::f64(p + 20 + 8 * i);
     t.lDI = p[124];
     getText(t.sBem, p + 125);
 }

@@ -1,13 +1,17 @@
 #include "measurement/byte_file.h"
 
+#include "measurement/journal.h"
 #include "text/file_hooks.h"
 #include "text/io_error.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kal {
@@ -17,21 +21,79 @@ namespace {
 // along link words, reading single blocks) fetches about one largest block.
 constexpr std::size_t kReadAhead = 1 << 16;
 constexpr std::size_t kReadAfterJump = 8192;
+// How long a change of another program is waited for.
+constexpr auto kLockWait = std::chrono::seconds(3);
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+
+std::string notRegularMessage(const std::string& path) {
+    return "Die Datei " + path +
+           " ist keine gewöhnliche Datei (Verzeichnis, Gerät oder Pipe) und kann nicht als "
+           "Messdatei geändert werden; es wurde nichts geändert";
+}
+
+std::string busyMessage(const std::string& path, FileMode mode) {
+    if (mode == FileMode::Change)
+        return "Die Datei " + path +
+               " wird gerade von einem anderen Programm gelesen oder geändert; es wurde nichts "
+               "geändert – bitte später erneut versuchen";
+    return "Die Datei " + path +
+           " wird gerade von einem anderen Programm geändert; bitte später erneut versuchen";
+}
 } // namespace
 
-ByteFile::ByteFile(const std::string& path) : path_(path) {
+ByteFile::ByteFile(const std::string& path, FileMode mode) : path_(path), mode_(mode) {
     if (path.empty() || path.find('\0') != std::string::npos)
         throw KaloviraError(msg::InvalidFileName);
-    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd_ < 0) throwIoError(errno);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
-        int e = errno;
+    // A device or a pipe is refused before it is even opened: opening may act on it.
+    if (mode == FileMode::Change && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw KaloviraError(notRegularMessage(path));
+    const int access = mode == FileMode::ReadOnly ? O_RDONLY : O_RDWR;
+    fd_ = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) throwIoError(errno);
+    try {
+        if (::fstat(fd_, &st) != 0) throwIoError(errno);
+        if (mode == FileMode::Change && !S_ISREG(st.st_mode))
+            throw KaloviraError(notRegularMessage(path));
+        size_ = static_cast<std::uint64_t>(st.st_size);
+        if (mode != FileMode::Raw) {
+            lock(mode);
+            settleInterruptedChange(*this);
+        }
+    } catch (...) {
         ::close(fd_);
         fd_ = -1;
-        throwIoError(e);
+        throw;
     }
+}
+
+void ByteFile::lock(FileMode mode) {
+    const int kind = mode == FileMode::Change ? LOCK_EX : LOCK_SH;
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, kind | LOCK_NB) != 0) {
+        const int e = errno;
+        if (e == EINTR) continue;
+        // File systems without locks: work as before, unprotected.
+        if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS) return;
+        if (e != EWOULDBLOCK) throwIoError(e);
+        if (std::chrono::steady_clock::now() >= giveUp)
+            throw KaloviraError(busyMessage(path_, mode_));
+        std::this_thread::sleep_for(kLockPoll);
+    }
+    // The file may have changed while we waited.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwIoError(errno);
     size_ = static_cast<std::uint64_t>(st.st_size);
+    buf_.clear();
+}
+
+FileStamp ByteFile::stamp() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwIoError(errno);
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 ByteFile::~ByteFile() {

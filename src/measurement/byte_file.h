@@ -1,15 +1,28 @@
 #pragma once
-// A byte-addressed file opened for reading and writing for one operation. Every call is
-// checked and a failure throws KaloviraError; the destructor closes a file left open.
+// A byte-addressed file opened for one operation. Every call is checked and a failure throws
+// KaloviraError; the destructor closes a file left open (and so releases its lock).
+//
+// A measurement file is locked while it is open: readers share the file, a change has it to
+// itself. A change of another program is waited for a few seconds, then refused. A journal
+// of an interrupted change lying beside the file is settled before anything is read.
+#include "measurement/file_stamp.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kal {
 
+enum class FileMode {
+    Read,     // opened for reading and writing, as the editor always opened it; shared lock
+    ReadOnly, // for commands that only read; shared lock
+    Change,   // exclusive lock; only regular files
+    Raw,      // no lock, no journal handling: journals and protocol files
+};
+
 class ByteFile {
   public:
-    explicit ByteFile(const std::string& path);
+    explicit ByteFile(const std::string& path, FileMode mode = FileMode::Read);
     ~ByteFile();
     ByteFile(const ByteFile&) = delete;
     ByteFile& operator=(const ByteFile&) = delete;
@@ -30,10 +43,18 @@ class ByteFile {
     void sync();
     void close();
 
+    FileMode mode() const { return mode_; }
+    // The file as it is now.
+    FileStamp stamp() const;
+    // Takes the lock of the given mode (Read and ReadOnly share, Change excludes), waiting a
+    // few seconds for another program's lock before giving up with a message.
+    void lock(FileMode mode);
+
   private:
     void fill(std::uint64_t at);
 
     std::string path_;
+    FileMode mode_;
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;

@@ -40,6 +40,11 @@ bool convertBlocks(ByteFile& src, NewFile& out, std::uint32_t version,
         if (stationShown) stationShown(cp1252ToUtf8(fieldText(ps.sNR)));
         const std::uint64_t start = out.size();
         const std::uint64_t end = start + blockLengthV2(static_cast<std::uint32_t>(n));
+        // Link words could not address a larger result.
+        if (end + 1 > 0xFFFFFFFFull)
+            throw KaloviraError("Die umgewandelte Datei würde größer als 4 GB und ließe sich "
+                                "nicht mehr verketten; " +
+                                src.path() + " ist unverändert");
         out.write(encodeStationV2(static_cast<std::uint32_t>(end + 1), ps, version, pz, n));
     }
     return true;
@@ -51,14 +56,13 @@ ConversionOutcome ModifyKalovirabin(const std::string& path, std::uint32_t iVers
                                     const std::function<void(const std::string&)>& message,
                                     const std::function<bool(const std::string&)>& confirm,
                                     const std::function<void(const std::string&)>& stationShown) {
-    ByteFile src(path);
-    const std::string newPath = replaceLastThree(path, "$$$");
+    // Held for the whole run: no other change may slip in before the converted file replaces it.
+    ByteFile src(path, FileMode::Change);
+    const std::string newPath = derivedPath(path, "$$$");
     if (newPath == path || sameFile(newPath, path))
         throw KaloviraError("Die Umwandlung von " + path +
                             " würde die Datei selbst überschreiben; bitte die Datei zuerst "
                             "umbenennen");
-    recoverInterruptedChange(src);
-
     NewFile out(newPath, 0600); // gets the source's permissions once complete
     const bool complete = convertBlocks(src, out, iVersion * 1000, stationShown);
     if (!complete) {

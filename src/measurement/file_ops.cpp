@@ -41,6 +41,13 @@ void syncDirectoryOf(const std::string& path) {
     if (rc != 0 && e != EINVAL && e != ENOTSUP) throwIoError(e);
 }
 
+void syncRemovalOf(const std::string& path) {
+    int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;

@@ -10,6 +10,10 @@ void removeFile(const std::string& path);
 // Makes a file's creation, renaming or removal in its directory durable.
 void syncDirectoryOf(const std::string& path);
 
+// The same for a removal that has already taken effect: a failure to make it durable changes
+// nothing the caller could act on, so it is not reported.
+void syncRemovalOf(const std::string& path);
+
 bool fileExists(const std::string& path);
 // True when both paths exist and name the same file (also through links).
 bool sameFile(const std::string& a, const std::string& b);

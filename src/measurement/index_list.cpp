@@ -32,10 +32,9 @@ int IndexList::add(IndexEntry entry) {
         entries_.push_back(std::move(entry));
         return count() - 1;
     }
-    auto it = std::upper_bound(entries_.begin(), entries_.end(), entry,
-                               [](const IndexEntry& a, const IndexEntry& b) {
-                                   return lessIgnoringCase(a.text, b.text);
-                               });
+    auto it = std::upper_bound(
+        entries_.begin(), entries_.end(), entry,
+        [](const IndexEntry& a, const IndexEntry& b) { return lessIgnoringCase(a.text, b.text); });
     int pos = static_cast<int>(it - entries_.begin());
     entries_.insert(it, std::move(entry));
     if (selected_ >= pos) ++selected_;
@@ -44,8 +43,10 @@ int IndexList::add(IndexEntry entry) {
 
 void IndexList::remove(int i) {
     entries_.erase(entries_.begin() + i);
-    if (selected_ == i) selected_ = -1;
-    else if (selected_ > i) --selected_;
+    if (selected_ == i)
+        selected_ = -1;
+    else if (selected_ > i)
+        --selected_;
     ++revision_;
 }
 
@@ -59,9 +60,10 @@ void IndexList::shiftOffsetsAbove(std::uint32_t above, std::uint32_t by, int exc
 void IndexList::setSorted(bool on) {
     sorted_ = on;
     if (on) {
-        std::stable_sort(entries_.begin(), entries_.end(), [](const IndexEntry& a, const IndexEntry& b) {
-            return lessIgnoringCase(a.text, b.text);
-        });
+        std::stable_sort(entries_.begin(), entries_.end(),
+                         [](const IndexEntry& a, const IndexEntry& b) {
+                             return lessIgnoringCase(a.text, b.text);
+                         });
         selected_ = -1;
     }
     ++revision_;
@@ -73,6 +75,8 @@ int IndexList::findOffset(std::uint32_t offset) const {
     return -1;
 }
 
-void IndexList::selectOffset(std::uint32_t offset) { selected_ = findOffset(offset); }
+void IndexList::selectOffset(std::uint32_t offset) {
+    selected_ = findOffset(offset);
+}
 
 } // namespace kal

@@ -23,7 +23,9 @@ class IndexList {
     // Appends, or inserts at its alphabetical place in sorted mode; returns the position.
     int add(IndexEntry entry);
     void remove(int i);
-    void setOffset(int i, std::uint32_t offset) { entries_[static_cast<std::size_t>(i)].offset = offset; }
+    void setOffset(int i, std::uint32_t offset) {
+        entries_[static_cast<std::size_t>(i)].offset = offset;
+    }
     // Lowers every offset above `above`, except entry `except`, by `by`.
     void shiftOffsetsAbove(std::uint32_t above, std::uint32_t by, int except);
 

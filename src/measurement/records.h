@@ -16,13 +16,15 @@ using Remark20 = TextField<20>;
 // The text of a field: its bytes up to the first zero byte or the end of the field.
 template <std::size_t N> std::string_view fieldText(const TextField<N>& f) {
     std::size_t n = 0;
-    while (n < N && f[n] != '\0') ++n;
+    while (n < N && f[n] != '\0')
+        ++n;
     return {f.data(), n};
 }
 // Stores text (single-byte) cut to the field width; the rest of the field becomes zero.
 template <std::size_t N> void setFieldText(TextField<N>& f, std::string_view text) {
     f.fill('\0');
-    for (std::size_t i = 0; i < N && i < text.size(); ++i) f[i] = text[i];
+    for (std::size_t i = 0; i < N && i < text.size(); ++i)
+        f[i] = text[i];
 }
 
 struct TStandpunkt {
@@ -82,7 +84,9 @@ inline int targetCount(std::uint32_t iZiele) {
 }
 
 // Observation presence.
-inline bool hasDirection(double hz) { return hz >= 0; }
+inline bool hasDirection(double hz) {
+    return hz >= 0;
+}
 inline constexpr double kNoDirection = -1e-10;
 
 } // namespace kal

@@ -1,9 +1,13 @@
 #pragma once
-// Crash-safe changes of a measurement file. Before a change touches the file, its size and
-// the bytes the change may overwrite are saved in a journal beside it (the file's path with
-// ".journal" appended) and made durable. A change that fails is undone from the journal at
-// once; one cut short by a crash is undone by the next change (or recoverInterruptedChange).
-// Removing the journal is the moment the change stands.
+// Crash-safe changes of a measurement file: the bytes a change may overwrite are saved in a
+// journal first (see journal.h); a change that fails is undone at once; one cut short by a
+// crash is undone by whoever opens the file next. Removing the journal is the moment the
+// change stands. Changes take the file's exclusive lock, so two never run at once and no
+// reader sees one half made.
+#include "measurement/file_stamp.h"
+#include "measurement/journal.h"
+#include "measurement/records.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,37 +23,41 @@ struct BlockPatch {
     std::string bytes;
 };
 
-// Writes every patch in place. After a failure at any write, sync or rename the file is
-// exactly as before; after success exactly as after. A patch reaching beyond the end of
-// the file is refused before anything is written.
-void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches);
-
-struct ByteRange {
-    std::uint64_t offset = 0;
-    std::uint64_t length = 0;
+// What the caller of a change has seen of the file: the change is refused unless the file is
+// still exactly so (and, where a block offset is given, the block there carries the name).
+// After the change it describes the file as the change left it.
+struct FileView {
+    FileStamp stamp;
+    std::int64_t blockOffset = -1;
+    Name16 blockName{};
 };
 
-std::string journalPath(const std::string& path);
+// "Die Datei … wurde von einem anderen Programm geändert …"
+std::string changedByOtherMessage(const std::string& path);
 
-// Puts the open file back as it was before an interrupted change when a journal lies beside
-// it, makes that durable and removes the journal. A journal that was never completed (the
-// change had not begun) is only removed. Returns true when the file was restored.
-bool recoverInterruptedChange(ByteFile& f);
-// The same by path; without a journal the file is not even opened.
+// Refuses the change when the file no longer is what `view` describes (nothing when null).
+void checkView(ByteFile& f, const FileView* view);
+// Records the file as the change left it.
+void updateView(ByteFile& f, FileView* view);
+
+// Lines appended to a text file (Windows-1252, CR LF) in the same step as a change.
+struct AppendedText {
+    std::string path;
+    std::vector<std::string> lines;
+};
+
+// Writes every patch in place, and appends `text` when given. After a failure at any write,
+// sync or rename the file (and the text file) is exactly as before; after success exactly as
+// after. A patch reaching beyond the end of the file is refused before anything is written.
+void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches,
+                       FileView* view = nullptr, const AppendedText* text = nullptr);
+
+// Puts the file back as it was before an interrupted change when a journal lies beside it
+// and belongs to it. Returns true when the file was restored.
 bool recoverInterruptedChange(const std::string& path);
 
-// For changes that rely on offsets taken from the file earlier (an index, a command line):
-// undoes an interrupted change like recoverInterruptedChange, and when that restored
-// anything, stops with a message asking to read the file again, since those offsets may
-// describe the interrupted state.
-void recoverBeforeChange(ByteFile& f);
-
-// Runs `change` on the open file as one step. `keep` names every stretch (within the file)
-// that the change may overwrite; growing and cutting the file need no entry. On success the
-// file is synced and the journal removed; on any failure the file is restored and the
-// failure rethrown. A journal still lying beside the file is dealt with first, as by
-// recoverBeforeChange.
-void changeSafely(ByteFile& f, const std::vector<ByteRange>& keep,
-                  const std::function<void()>& change);
+// Runs `change` on the file, opened for a change, as one step: journal, change, sync, journal
+// removed. On any failure the file is restored and the failure rethrown.
+void changeSafely(ByteFile& f, const ChangePlan& plan, const std::function<void()>& change);
 
 } // namespace kal

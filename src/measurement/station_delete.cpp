@@ -5,21 +5,26 @@
 #include "measurement/safe_change.h"
 #include "text/io_error.h"
 
+#include <algorithm>
+
 namespace kal {
 
-void DeleteStandpunkt(const std::string& path, std::uint32_t istart) {
-    ByteFile f(path);
-    recoverBeforeChange(f);
+void DeleteStandpunkt(const std::string& path, std::uint32_t istart, FileView* view) {
+    ByteFile f(path, FileMode::Change);
+    checkView(f, view);
     const BlockChain chain = walkCheckedChain(f);
     const std::ptrdiff_t at = chain.find(istart);
     if (at < 0) throw KaloviraError(notABlockMessage(istart));
     const auto i = static_cast<std::size_t>(at);
     const std::uint32_t length = chain.length(i);
     const std::uint64_t size = f.size();
-    changeSafely(f, {{istart, size - istart}}, [&] {
+    ChangePlan plan{{{istart, size - istart}}, size - length, size, {}, {}};
+    plan.afterHead = movedHead(f, chain, i + 1, length, 4096); // the next block takes its place
+    changeSafely(f, plan, [&] {
         moveBlocksDown(f, chain, i + 1, length);
         f.truncate(size - length);
     });
+    updateView(f, view);
     f.close();
 }
 

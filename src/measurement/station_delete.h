@@ -1,4 +1,6 @@
 #pragma once
+#include "measurement/safe_change.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,7 +9,8 @@ namespace kal {
 // Removes the station block at istart from the file at path: the blocks behind it move
 // towards the start, their link words follow, and the file is cut by the block's length.
 // Crash-safe: on a failure the file stays exactly as it was. A damaged chain, or an offset
-// where no block of the chain starts, is refused before anything moves.
-void DeleteStandpunkt(const std::string& path, std::uint32_t istart);
+// where no block of the chain starts, is refused before anything moves, and so is a file that
+// no longer is what `view` describes.
+void DeleteStandpunkt(const std::string& path, std::uint32_t istart, FileView* view = nullptr);
 
 } // namespace kal

@@ -8,18 +8,21 @@
 #include "measurement/station_index.h"
 #include "text/io_error.h"
 
+#include <algorithm>
+
 namespace kal {
 
 WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TStandpunkt ps,
-                               const TZielpunkte& pz, int targets, std::uint32_t version) {
+                               const TZielpunkte& pz, int targets, std::uint32_t version,
+                               FileView* view) {
     if (targets < 0 || targets > kMaxZiele)
         throw KaloviraError("Ein Standpunkt kann höchstens 50 Zielpunkte haben; " +
                             std::to_string(targets) + " sind zu viele");
     ps.iZiele = static_cast<std::uint32_t>(targets);
     const std::uint32_t newLength = blockLengthV2(ps.iZiele);
 
-    ByteFile f(path);
-    recoverBeforeChange(f);
+    ByteFile f(path, FileMode::Change);
+    checkView(f, view);
     const std::uint64_t size = f.size();
 
     // Same length as the block in the file: rewrite it where it lies.
@@ -30,10 +33,12 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     const std::uint64_t next = static_cast<std::uint32_t>(link - 1u);
     if (next > start && next <= size && next - start == newLength) {
         const std::string block = encodeStationV2(link, ps, version, pz, targets);
-        changeSafely(f, {{start, newLength}}, [&] {
+        ChangePlan plan{{{start, newLength}}, size, size, block, {}};
+        changeSafely(f, plan, [&] {
             f.seek(start);
             f.write(block.data(), block.size());
         });
+        updateView(f, view);
         f.close();
         return {start, false, 0};
     }
@@ -48,12 +53,18 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     if (newStart + newLength + 1 > 0xFFFFFFFFull) throw KaloviraError(fileTooLargeMessage());
     const std::string block = encodeStationV2(static_cast<std::uint32_t>(newStart + newLength + 1),
                                               ps, version, pz, targets);
-    changeSafely(f, {{start, size - start}}, [&] {
+    // Afterwards the old block's place holds the next block, or the station itself.
+    ChangePlan plan{
+        {{start, size - start}}, newStart, std::max(size, newStart + newLength), {}, {}};
+    plan.afterHead =
+        i + 1 < chain.starts.size() ? movedHead(f, chain, i + 1, oldLength, 4096) : block;
+    changeSafely(f, plan, [&] {
         moveBlocksDown(f, chain, i + 1, oldLength);
         f.truncate(newStart);
         f.seek(newStart);
         f.write(block.data(), block.size());
     });
+    updateView(f, view);
     f.close();
     return {static_cast<std::uint32_t>(newStart), true, oldLength};
 }

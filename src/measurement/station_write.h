@@ -1,6 +1,7 @@
 #pragma once
 // Writing one station block back into the measurement file.
 #include "measurement/records.h"
+#include "measurement/safe_change.h"
 
 #include <cstdint>
 #include <string>
@@ -18,8 +19,10 @@ struct WrittenPlace {
 // the block at `start`, with the version word `version`. When the block keeps its length
 // it is rewritten where it lies; otherwise the old block is removed and the station is
 // written at the end of the file. Crash-safe: on a failure the file stays exactly as it
-// was. A damaged chain is refused before anything changes.
+// was. A damaged chain is refused before anything changes, and so is a file that no longer
+// is what `view` describes.
 WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TStandpunkt ps,
-                               const TZielpunkte& pz, int targets, std::uint32_t version);
+                               const TZielpunkte& pz, int targets, std::uint32_t version,
+                               FileView* view = nullptr);
 
 } // namespace kal

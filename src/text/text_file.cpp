@@ -71,4 +71,34 @@ std::string replaceLastThree(const std::string& path, std::string_view by) {
     return base + std::string(by);
 }
 
+std::string_view fileNamePart(std::string_view path) {
+    std::size_t start = 0;
+    // A drive letter and colon at the front ("C:TEST.BIN").
+    if (path.size() >= 2 && path[1] == ':' &&
+        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+        start = 2;
+    std::size_t sep = path.find_last_of("/\\");
+    if (sep != std::string_view::npos && sep + 1 > start) start = sep + 1;
+    return path.substr(start);
+}
+
+std::string derivedPath(const std::string& path, std::string_view ending) {
+    const std::size_t nameLength = fileNamePart(path).size();
+    if (nameLength >= 3) return replaceLastThree(path, ending);
+    return path.substr(0, path.size() - nameLength) + std::string(ending);
+}
+
+void TextFileWriter::sync() {
+    flush();
+    if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
+    if (::fsync(fd_) != 0) throwIoError(errno);
+}
+
+void TextFileWriter::discard() {
+    if (fd_ < 0) return;
+    buffer_.clear();
+    ::close(fd_);
+    fd_ = -1;
+}
+
 } // namespace kal

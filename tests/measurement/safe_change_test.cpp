@@ -1,5 +1,7 @@
 #include "fault_runner.h"
 #include "measurement/safe_change.h"
+#include "measurement/station_delete.h"
+#include "measurement/station_index.h"
 #include "support/fixtures.h"
 #include "text/io_error.h"
 
@@ -24,46 +26,95 @@ TEST(ApplyBlockPatches, PatchBeyondTheEndIsRefusedBeforeAnyWrite) {
 }
 
 // A journal that was never completed means the change had not begun: the file stays, the
-// journal goes. A complete one puts back size and bytes.
-TEST(RecoverInterruptedChange, AppliesOnlyCompleteJournals) {
+// journal goes. A complete one puts back size and bytes, but only into the file it was
+// written for: a file replaced or rewritten since is left as it is and the journal is kept
+// aside, unapplied.
+TEST(RecoverInterruptedChange, AppliesOnlyCompleteJournalsOfTheSameFile) {
     TempDir dir;
-    const std::string original(300, 'o');
+    const std::string original = fileOf({simpleStation("A", 2), simpleStation("B", 3)});
     const std::string path = dir.path("F.BIN").string();
     std::string journal;
     {
-        // Record the journal of a change that crashes after the file was changed.
+        // Record the journal of a delete that crashes once the blocks have moved.
         writeFileBytes(path, original);
         bool crashed = false;
         HookGuard guard([&](FileOp op) {
-            if (op == FileOp::Remove) crashed = true;
+            if (op == FileOp::Truncate) crashed = true;
             return crashed ? EIO : 0;
         });
-        EXPECT_THROW(applyBlockPatches(path, {{10, "CHANGED"}}), KaloviraError);
+        EXPECT_THROW(DeleteStandpunkt(path, 0), KaloviraError);
     }
     journal = readFile(journalPath(path));
     ASSERT_FALSE(journal.empty());
-
     const std::string changed = readFile(path);
     ASSERT_NE(changed, original);
+    const std::string other = fileOf({simpleStation("X", 2), simpleStation("Y", 3)});
+    ASSERT_EQ(other.size(), original.size());
+
+    enum Outcome { Restored, Removed, SetAside };
     struct Case {
         const char* name;
         std::string journalBytes;
-        bool restores;
+        std::string fileBytes;
+        Outcome outcome;
     } cases[] = {
-        {"complete", journal, true},
-        {"cut short", journal.substr(0, journal.size() - 3), false},
-        {"one byte damaged", std::string(journal).replace(30, 1, "#"), false},
-        {"empty", "", false},
+        {"complete", journal, changed, Restored},
+        {"complete, crash before the first write", journal, original, Restored},
+        {"cut short", journal.substr(0, journal.size() - 3), changed, Removed},
+        {"one byte damaged", std::string(journal).replace(30, 1, "#"), changed, Removed},
+        {"empty", "", changed, Removed},
+        {"another file copied over it, same size", journal, other, SetAside},
+        {"the file grown since", journal, changed + "grown", SetAside},
+        {"the file cut since", journal, changed.substr(0, 300), SetAside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        writeFileBytes(path, changed + "grown");
+        std::filesystem::remove(setAsideJournalPath(path));
+        writeFileBytes(path, c.fileBytes); // keeps the inode, as cp does
         writeFileBytes(journalPath(path), c.journalBytes);
-        EXPECT_EQ(recoverInterruptedChange(path), c.restores);
-        EXPECT_EQ(readFile(path), c.restores ? original : changed + "grown");
+        std::vector<std::string> notices;
+        setJournalNoticeHandler([&](const std::string& t) { notices.push_back(t); });
+        EXPECT_EQ(recoverInterruptedChange(path), c.outcome == Restored);
+        setJournalNoticeHandler({});
+        EXPECT_EQ(readFile(path), c.outcome == Restored ? original : c.fileBytes);
         EXPECT_FALSE(std::filesystem::exists(journalPath(path)));
+        EXPECT_EQ(std::filesystem::exists(setAsideJournalPath(path)), c.outcome == SetAside);
+        if (c.outcome == SetAside) {
+            EXPECT_EQ(readFile(setAsideJournalPath(path)), journal);
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find("nicht angewendet"), std::string::npos) << notices[0];
+        }
     }
     EXPECT_FALSE(recoverInterruptedChange(path)); // no journal: nothing to do
+}
+
+// Readers settle a journal before they read: the editor's index, a listing or an export
+// never sees a half-made change.
+TEST(RecoverInterruptedChange, ReadersRestoreFirst) {
+    TempDir dir;
+    const std::string before = fileOf({simpleStation("A", 2), simpleStation("B", 3)});
+    const std::string path = dir.write("F.BIN", before);
+    {
+        bool crashed = false;
+        HookGuard guard([&](FileOp op) {
+            if (op == FileOp::Truncate) crashed = true;
+            return crashed ? EIO : 0;
+        });
+        EXPECT_THROW(DeleteStandpunkt(path, 0), KaloviraError);
+    }
+    ASSERT_TRUE(std::filesystem::exists(journalPath(path)));
+    std::vector<std::string> notices;
+    setJournalNoticeHandler([&](const std::string& t) { notices.push_back(t); });
+    IndexList index;
+    BuildPIndex(path, index);
+    setJournalNoticeHandler({});
+    ASSERT_EQ(index.count(), 2);
+    EXPECT_EQ(index.at(0).text, "A");
+    EXPECT_EQ(index.at(1).text, "B");
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_FALSE(std::filesystem::exists(journalPath(path)));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("zurückgenommen"), std::string::npos);
 }
 
 TEST(ChangeSafely, FailureThatCannotBeUndoedNamesTheJournal) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace kal;
 using namespace kaltest;
 
@@ -82,14 +84,16 @@ TEST(VerifyMeasurementFile, ReportsEachInconsistencyAtItsBlock) {
     }
 }
 
-TEST(VerifyMeasurementFile, ReportsAnInterruptedChange) {
+// A journal is settled before the file is read: a torn one (the change had not begun) is
+// dropped and the file checked as it is.
+TEST(VerifyMeasurementFile, SettlesAnInterruptedChangeFirst) {
     TempDir dir;
     const std::string path = dir.write("F.BIN", fileOf({kA}));
     dir.write("F.BIN.journal", "torn");
     const VerifyReport rep = verifyMeasurementFile(path);
-    ASSERT_EQ(rep.findings.size(), 1u);
-    EXPECT_NE(rep.findings[0].text.find("unterbrochene Änderung"), std::string::npos);
+    EXPECT_TRUE(rep.sound());
     EXPECT_EQ(rep.blocks, 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("F.BIN.journal")));
 }
 
 } // namespace
