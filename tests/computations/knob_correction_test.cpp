@@ -352,3 +352,90 @@ TEST_F(Knob, FailedWriteLeavesFileAndProtocolAsBefore) {
     EXPECT_EQ(kaltest::readFile(path), file.bytes());
     EXPECT_FALSE(std::filesystem::exists(dir.path("M.KNH")));
 }
+
+namespace {
+
+// Board heights and protocol section are one change: whichever call fails from then on (a
+// crash), after the next access both files are as before or both as after.
+TEST_F(Knob, HeightsAndProtocolStandOrFallTogether) {
+    const BinBuilder file = pairFile({});
+    path = dir.write("M.BIN", file.bytes());
+    const std::string protocolBefore = "earlier run\r\n";
+    dir.write("M.KNH", protocolBefore);
+    again(true);
+    const std::string binAfter = kaltest::readFile(path);
+    const std::string protocolAfter = protocol();
+    ASSERT_NE(binAfter, file.bytes());
+    ASSERT_NE(protocolAfter, protocolBefore);
+    int crashes = 0;
+    for (int k = 1; k < 100; ++k) {
+        dir.write("M.BIN", file.bytes());
+        dir.write("M.KNH", protocolBefore);
+        int calls = 0;
+        setFileFaultHook([&](FileOp) { return ++calls >= k ? EIO : 0; });
+        bool failed = false;
+        try {
+            again(true);
+        } catch (const KaloviraError&) {
+            failed = true;
+        }
+        setFileFaultHook({});
+        if (!failed) break;
+        ++crashes;
+        recoverInterruptedChange(path);
+        const bool before = kaltest::readFile(path) == file.bytes();
+        EXPECT_TRUE(before || kaltest::readFile(path) == binAfter) << "call " << k;
+        EXPECT_EQ(protocol(), before ? protocolBefore : protocolAfter) << "call " << k;
+    }
+    EXPECT_GT(crashes, 5);
+}
+
+// A protocol that cannot be written, or that would be the measurement file itself, stops the
+// run before any height is written.
+TEST_F(Knob, ProtocolProblemsStopBeforeAnyHeight) {
+    const BinBuilder file = pairFile({});
+    struct Case {
+        const char* binName;
+        const char* protocolName;
+        bool protocolIsFolder;
+        const char* message;
+    } cases[] = {
+        {"M.BIN", "M.KNH", true, "Dateizugriff verweigert"},
+        {"X.KNH", "X.KNH", false, "Messdatei selbst"},
+        {"AB", "KNH", true, "Dateizugriff verweigert"}, // a short name's protocol stays beside it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.binName);
+        kaltest::TempDir here;
+        path = here.write(c.binName, file.bytes());
+        if (c.protocolIsFolder) std::filesystem::create_directory(here.path(c.protocolName));
+        try {
+            again(true);
+            ADD_FAILURE() << "went ahead";
+        } catch (const KaloviraError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(kaltest::readFile(path), file.bytes());
+        EXPECT_FALSE(std::filesystem::exists(here.path(std::string(c.binName) + ".journal")));
+    }
+}
+
+// The listing is computed without holding the file; if another program changes it while the
+// user reads the listing, the heights are not written into the changed file.
+TEST_F(Knob, FileChangedWhileAskingIsNotWritten) {
+    const BinBuilder file = pairFile({});
+    path = dir.write("M.BIN", file.bytes());
+    IndexList index;
+    BuildPIndex(path, index);
+    const std::string other = kaltest::fileOf({kaltest::simpleStation("Z", 1)});
+    EXPECT_THROW(Knopftafelhoehe(path, index, "K", 202,
+                                 [&](const std::vector<std::string>&) {
+                                     dir.write("M.BIN", other);
+                                     return true;
+                                 }),
+                 KaloviraError);
+    EXPECT_EQ(kaltest::readFile(path), other);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("M.KNH")));
+}
+
+} // namespace
