@@ -35,7 +35,8 @@ template <typename Visit> void walk(ByteFile& f, IndexList& index, Visit visit) 
     }
 }
 
-template <typename Visit> void build(const std::string& path, IndexList& index, Visit visit) {
+template <typename Visit>
+void build(const std::string& path, IndexList& index, FileStamp* seen, Visit visit) {
     index.clear();
     // A sorted list is filled in file order and sorted once: the same order as inserting each
     // entry at its place (equal names keep their file order), without moving entries around.
@@ -43,6 +44,7 @@ template <typename Visit> void build(const std::string& path, IndexList& index, 
     index.setSorted(false);
     try {
         ByteFile f(path);
+        if (seen) *seen = f.stamp();
         walk(f, index, visit);
         f.close();
     } catch (...) {
@@ -56,8 +58,8 @@ template <typename Visit> void build(const std::string& path, IndexList& index, 
 
 } // namespace
 
-void BuildPIndex(const std::string& path, IndexList& index) {
-    build(path, index, [&](ByteFile& f, std::uint32_t offset) {
+void BuildPIndex(const std::string& path, IndexList& index, FileStamp* seen) {
+    build(path, index, seen, [&](ByteFile& f, std::uint32_t offset) {
         unsigned char head[20];
         f.read(head, sizeof head);
         Name16 name;
@@ -67,11 +69,12 @@ void BuildPIndex(const std::string& path, IndexList& index) {
     });
 }
 
-void BuildZPIndex(const std::string& path, IndexList& index, const WalkProgress& progress) {
+void BuildZPIndex(const std::string& path, IndexList& index, const WalkProgress& progress,
+                  FileStamp* seen) {
     TStandpunkt ps;
     TZielpunkte pz;
     unsigned blocks = 0;
-    build(path, index, [&](ByteFile& f, std::uint32_t offset) {
+    build(path, index, seen, [&](ByteFile& f, std::uint32_t offset) {
         if (progress && ++blocks % 512 == 0) progress(offset, f.size());
         StationRead r = readStationV2(f, ps, pz);
         for (int i = 0; i < targetCount(ps.iZiele); ++i)
