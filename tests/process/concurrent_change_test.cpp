@@ -33,9 +33,10 @@ TwoChanges changesNamed(const std::string& name, const TempDir& dir) {
                 {"delete", file, "--offset", "0"}};
     }
     // The appended stations see the knob too and bring a triangle of their own, so the
-    // order of the two changes shows in the board heights.
-    const std::string a = dir.write("SRC1.BIN", knobStations("Q", 600, 45));
-    return {name, knobStations("P", 600, 45), {"append", file, a}, {"knob", file, "K", "--yes"}};
+    // order of the two changes shows in the board heights. A short knob run on a small file
+    // comes in the middle of the long append.
+    const std::string a = dir.write("SRC1.BIN", knobStations("Q", 1500, 45));
+    return {name, knobStations("P", 100, 10), {"append", file, a}, {"knob", file, "K", "--yes"}};
 }
 
 class TwoProcessesAtOnce : public ::testing::TestWithParam<const char*> {};
@@ -82,7 +83,7 @@ TEST_P(TwoProcessesAtOnce, BothStandInSomeOrderOrOneIsRefusedCleanly) {
             ADD_FAILURE() << "first: " << describe(a) << "; second: " << describe(b);
         }
         const Finished verify = runKalovira({"verify", file.string()}, out);
-        EXPECT_EQ(verify.exitCode, 0) << verify.out;
+        EXPECT_EQ(verify.exitCode, 0) << verify.out.substr(0, 300);
         EXPECT_FALSE(fileThere(file.string() + ".journal"));
     }
 }

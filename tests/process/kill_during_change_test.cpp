@@ -24,7 +24,7 @@ ChangeRun changeNamed(const std::string& name, const TempDir& dir) {
         run.before = manyStations("S", 4000, 20);
         run.args = {"delete", file, "--offset", "0"};
     } else if (name == "knob") {
-        run.before = knobStations("P", 1000, 45);
+        run.before = knobStations("P", 600, 45);
         run.args = {"knob", file, "K", "--yes"};
         run.sideFiles = {dir.path("DATA.KNH")};
     } else if (name == "convert") {

@@ -61,11 +61,11 @@ TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
         const Finished f = runKalovira(next.args, out);
         EXPECT_FALSE(f.timedOut || f.signal) << describe(f);
         const std::string bytes = readBytes(run.file);
-        if (next.args[0] == "delete" && f.exitCode == 0)
-            EXPECT_EQ(bytes, copiedWithoutFirst) << stationDifference(bytes, copiedWithoutFirst);
-        else
-            EXPECT_EQ(bytes, copied) << "the old journal was applied to the copied file: "
-                                     << stationDifference(bytes, copied) << "; " << describe(f);
+        const std::string& expected =
+            next.args[0] == "delete" && f.exitCode == 0 ? copiedWithoutFirst : copied;
+        EXPECT_TRUE(bytes == expected)
+            << "the old journal was applied to the copied file: "
+            << stationDifference(bytes, expected) << "; " << next.name << ": " << describe(f);
         EXPECT_FALSE(fileThere(run.journal()))
             << "the unapplied journal still lies beside the file under its own name";
         EXPECT_NE(lower(f.err).find("journal"), std::string::npos)
