@@ -18,7 +18,7 @@ ChangeRun changeNamed(const std::string& name, const TempDir& dir) {
     const std::string file = run.file.string();
     if (name == "append") {
         run.before = manyStations("D", 100, 20);
-        const std::string src = dir.write("SRC.BIN", manyStations("Q", 4000, 20));
+        const std::string src = dir.write("SRC.BIN", manyStations("Q", 3000, 20));
         run.args = {"append", file, src};
     } else if (name == "deleteFirst") {
         run.before = manyStations("S", 4000, 20);
