@@ -125,6 +125,12 @@ TempDir::TempDir() {
     std::filesystem::create_directories(dir_);
 }
 
+TempDir::TempDir(const std::filesystem::path& base) {
+    std::random_device rd;
+    dir_ = base / ("kalovira-test-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(dir_);
+}
+
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,

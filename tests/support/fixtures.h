@@ -55,6 +55,8 @@ StationSpec simpleStation(const std::string& name, int targets);
 class TempDir {
   public:
     TempDir();
+    // A fresh directory under `base` instead of the system's temporary directory.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
     std::string write(const std::string& name, const std::string& bytes) const;

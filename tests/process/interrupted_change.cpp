@@ -1,0 +1,72 @@
+#include "process/interrupted_change.h"
+
+#include "process/big_files.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace kaltest {
+
+std::string imageAfter(const std::filesystem::path& file, const std::string& before,
+                       const std::vector<std::vector<std::string>>& commands,
+                       const std::filesystem::path& outputDir) {
+    writeBytes(file, before);
+    for (const auto& args : commands) {
+        const Finished f = runKalovira(args, outputDir);
+        EXPECT_EQ(f.exitCode, 0) << args[0] << " alone: " << describe(f);
+    }
+    return readBytes(file);
+}
+
+void resetRun(const ChangeRun& run) {
+    writeBytes(run.file, run.before);
+    std::filesystem::remove(run.journal());
+    for (const auto& side : run.sideFiles)
+        std::filesystem::remove(side);
+}
+
+double measureRun(ChangeRun& run, const std::filesystem::path& outputDir) {
+    std::vector<double> seconds;
+    for (int i = 0; i < 3; ++i) {
+        resetRun(run);
+        const Finished f = runKalovira(run.args, outputDir);
+        if (f.exitCode != 0) {
+            ADD_FAILURE() << "uninterrupted run: " << describe(f);
+            return 0;
+        }
+        const std::string after = readBytes(run.file);
+        if (i > 0 && after != run.after) ADD_FAILURE() << "uninterrupted runs differ";
+        run.after = after;
+        seconds.push_back(f.seconds);
+    }
+    EXPECT_NE(run.after, run.before) << "the command changed nothing";
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[1];
+}
+
+Finished killRunAfter(const ChangeRun& run, double seconds,
+                      const std::filesystem::path& outputDir) {
+    resetRun(run);
+    KaloviraProcess p(run.args, outputDir);
+    return p.killAt(p.started() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds)));
+}
+
+bool leftInTheMiddle(const ChangeRun& run) {
+    return fileThere(run.journal()) && !run.inAnImage(readBytes(run.file));
+}
+
+bool interruptInTheMiddle(const ChangeRun& run, double duration, std::mt19937& rng,
+                          const std::filesystem::path& outputDir, int tries) {
+    std::uniform_real_distribution<double> moment(0.15 * duration, 0.95 * duration);
+    for (int i = 0; i < tries; ++i) {
+        killRunAfter(run, moment(rng), outputDir);
+        if (leftInTheMiddle(run)) return true;
+    }
+    return false;
+}
+
+} // namespace kaltest

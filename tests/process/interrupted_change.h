@@ -1,0 +1,52 @@
+#pragma once
+// One changing kalovira command on a file, run to its end or killed at a chosen moment.
+#include "process/process_runner.h"
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kaltest {
+
+struct ChangeRun {
+    std::filesystem::path file; // the file the command changes
+    std::string before;         // its bytes before the command
+    std::string after;          // and after an uninterrupted run (filled by measureRun)
+    std::vector<std::string> args;
+    // Files the command leaves beside the file (protocol, converted copy): removed before
+    // each run.
+    std::vector<std::filesystem::path> sideFiles;
+    // A file that lies there only while the change is under way (none when empty).
+    std::filesystem::path workFile;
+
+    std::filesystem::path journal() const { return file.string() + ".journal"; }
+    bool inAnImage(const std::string& bytes) const { return bytes == before || bytes == after; }
+};
+
+// Writes `before` to `file`, runs the commands one after another (each must succeed) and
+// returns the bytes they leave.
+std::string imageAfter(const std::filesystem::path& file, const std::string& before,
+                       const std::vector<std::vector<std::string>>& commands,
+                       const std::filesystem::path& outputDir);
+
+// Puts the before-image in place and removes journal and side files.
+void resetRun(const ChangeRun& run);
+
+// Runs the command uninterrupted three times; fills run.after and returns the median
+// duration in seconds. Fails the test (and returns 0) when a run does not succeed.
+double measureRun(ChangeRun& run, const std::filesystem::path& outputDir);
+
+// Starts the command on the before-image and kills it `seconds` after the start.
+Finished killRunAfter(const ChangeRun& run, double seconds, const std::filesystem::path& outputDir);
+
+// True when the last kill left a journal and a file in neither image, i.e. a change
+// cut short in the middle.
+bool leftInTheMiddle(const ChangeRun& run);
+
+// Kills the command at random moments within its duration until one leaves it cut short in
+// the middle; false when none did within `tries`.
+bool interruptInTheMiddle(const ChangeRun& run, double duration, std::mt19937& rng,
+                          const std::filesystem::path& outputDir, int tries = 40);
+
+} // namespace kaltest

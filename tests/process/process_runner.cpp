@@ -1,0 +1,123 @@
+#include "process/process_runner.h"
+
+#include "support/fixtures.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kaltest {
+
+namespace {
+
+std::atomic<int> outputCounter{0};
+
+void sleepUntil(Clock::time_point at) {
+    const auto left = at - Clock::now();
+    if (left > Clock::duration::zero()) std::this_thread::sleep_for(left);
+}
+
+} // namespace
+
+KaloviraProcess::KaloviraProcess(const std::vector<std::string>& args,
+                                 const std::filesystem::path& outputDir) {
+    const int n = outputCounter++;
+    outPath_ = outputDir / ("proc" + std::to_string(n) + ".out");
+    errPath_ = outputDir / ("proc" + std::to_string(n) + ".err");
+
+    std::vector<std::string> argv = {KALOVIRA_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv)
+        cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    started_ = Clock::now();
+    const int rc = posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        pid_ = -1;
+        throw std::runtime_error(std::string("cannot start kalovira: ") + std::strerror(rc));
+    }
+}
+
+KaloviraProcess::~KaloviraProcess() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+Finished KaloviraProcess::reap(int status) {
+    Finished f;
+    f.seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    pid_ = -1;
+    if (WIFEXITED(status)) f.exitCode = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) f.signal = WTERMSIG(status);
+    f.out = readFile(outPath_);
+    f.err = readFile(errPath_);
+    std::filesystem::remove(outPath_);
+    std::filesystem::remove(errPath_);
+    return f;
+}
+
+Finished KaloviraProcess::killAt(Clock::time_point at) {
+    sleepUntil(at);
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    return reap(status);
+}
+
+Finished KaloviraProcess::wait(double timeoutSeconds) {
+    const auto deadline = started_ + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(timeoutSeconds));
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) return reap(status);
+        if (Clock::now() >= deadline) {
+            Finished f = killAt(Clock::now());
+            f.timedOut = true;
+            return f;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+Finished runKalovira(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
+                     double timeoutSeconds) {
+    KaloviraProcess p(args, outputDir);
+    return p.wait(timeoutSeconds);
+}
+
+std::string describe(const Finished& f) {
+    std::string s = f.timedOut ? "timed out"
+                    : f.signal ? "signal " + std::to_string(f.signal)
+                               : "exit " + std::to_string(f.exitCode);
+    std::string err = f.err;
+    while (!err.empty() && err.back() == '\n')
+        err.pop_back();
+    return s + (err.empty() ? "" : ", stderr: " + err);
+}
+
+} // namespace kaltest

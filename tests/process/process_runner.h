@@ -1,0 +1,50 @@
+#pragma once
+// Runs the built kalovira program as a real process: stdin from /dev/null, stdout and
+// stderr into files, killed with SIGKILL on request, always waited for.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kaltest {
+
+using Clock = std::chrono::steady_clock;
+
+struct Finished {
+    int exitCode = -1; // -1 when ended by a signal
+    int signal = 0;
+    bool timedOut = false;
+    std::string out, err;
+    double seconds = 0; // from the start to the end as seen here
+};
+
+class KaloviraProcess {
+  public:
+    // Starts kalovira with these arguments; its output goes to files in outputDir.
+    KaloviraProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir);
+    ~KaloviraProcess(); // kills and reaps a process that was not waited for
+    KaloviraProcess(const KaloviraProcess&) = delete;
+    KaloviraProcess& operator=(const KaloviraProcess&) = delete;
+
+    Clock::time_point started() const { return started_; }
+    // SIGKILL at `at` (or at once when that has passed), then waits for the end.
+    Finished killAt(Clock::time_point at);
+    // Waits for the end; after timeoutSeconds the process is killed and timedOut set.
+    Finished wait(double timeoutSeconds = 20);
+
+  private:
+    Finished reap(int status);
+
+    int pid_ = -1;
+    Clock::time_point started_;
+    std::filesystem::path outPath_, errPath_;
+};
+
+// Runs kalovira to its end.
+Finished runKalovira(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
+                     double timeoutSeconds = 20);
+
+// One line for failure messages: exit code or signal and stderr.
+std::string describe(const Finished& f);
+
+} // namespace kaltest
