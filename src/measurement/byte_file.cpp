@@ -59,6 +59,7 @@ ByteFile::ByteFile(const std::string& path, FileMode mode) : path_(path), mode_(
         if (mode != FileMode::Raw) {
             lock(mode);
             settleInterruptedChange(*this);
+            seek(0); // settling may have read and written anywhere
         }
     } catch (...) {
         ::close(fd_);

@@ -18,7 +18,8 @@ namespace {
 // An exclusive flock held by this test process, as another program would hold it.
 class HeldLock {
   public:
-    explicit HeldLock(const std::filesystem::path& p) : fd_(::open(p.c_str(), O_RDWR)) {
+    // Close-on-exec: a kalovira started meanwhile must not inherit the lock.
+    explicit HeldLock(const std::filesystem::path& p) : fd_(::open(p.c_str(), O_RDWR | O_CLOEXEC)) {
         EXPECT_GE(fd_, 0);
         EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
     }
