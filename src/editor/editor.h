@@ -105,6 +105,7 @@ class Editor {
     void requireStation() const;
     // Saves the station shown when modified; a block that moved is read from its new place.
     void saveStation();
+    // Reads and shows the station at offset; a failed read leaves no station shown.
     void showStationAt(std::uint32_t offset);
     // Reads the station shown again from the file, keeping the grid's current cell.
     void rereadShownStation();

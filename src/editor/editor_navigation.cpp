@@ -59,7 +59,6 @@ void Editor::showStationAt(std::uint32_t offset) {
         LiesStandpunkt(st_, offset);
     } catch (...) {
         forgetStation();
-        status_ = kNoStationShown;
         throw;
     }
     followDisplayedCell();
@@ -82,6 +81,7 @@ void Editor::forgetStation() {
     st_.Modified = false;
     st_.userEdited = false;
     ClearDisplay(st_);
+    status_ = kNoStationShown;
 }
 
 void Editor::FormActivate() {
