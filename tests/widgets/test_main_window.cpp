@@ -231,6 +231,25 @@ class MainWindowTest : public QObject {
         QCOMPARE(kaltest::f64At(kaltest::readFile(path), 40), 12.53);
     }
 
+    void cancelledStationChoiceKeepsTheStationAndTheEdit() {
+        open();
+        form->action(ToolButton::B5)->trigger();
+        QTest::keyClicks(form->stationField(FieldEditPSTemp), "3");
+        form->stationCombo()->setCurrentIndex(1); // the user picks B: Abbrechen
+        form->stationCombo()->activated(1);
+        QCOMPARE(form->stationCombo()->currentIndex(), 0);
+        QCOMPARE(form->stationField(FieldEditPS)->text(), QString("A"));
+        QCOMPARE(form->stationField(FieldEditPSTemp)->text(), QString("12.53"));
+        QVERIFY(form->windowTitle().endsWith(" *"));
+
+        ui.choices = {Answer::No};
+        form->stationCombo()->setCurrentIndex(1);
+        form->stationCombo()->activated(1);
+        QCOMPARE(form->stationField(FieldEditPS)->text(), QString("B"));
+        QVERIFY(!form->windowTitle().endsWith(" *"));
+        QCOMPARE(kaltest::f64At(kaltest::readFile(path), 40), 12.5);
+    }
+
     void cellEditsMarkTheTitleToo() {
         open();
         form->action(ToolButton::B5)->trigger();
