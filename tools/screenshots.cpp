@@ -21,6 +21,7 @@ class Script : public kal::UserInterface {
         return file_;
     }
     bool ask(const std::string&) override { return false; }
+    Answer askYesNoCancel(const std::string&) override { return Answer::Cancel; }
     void message(const std::string&) override {}
     void error(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     void beep() override {}

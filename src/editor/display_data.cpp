@@ -89,6 +89,19 @@ GridModel::Row targetRowTexts(const TStandpunkt& ps, const TZielpunkt& t) {
     return row;
 }
 
+void ClearDisplay(EditorState& st) {
+    for (std::string& text : st.fields)
+        text.clear();
+    GridModel& g = st.grid;
+    g.setRowCount(0);
+    g.setFixedRows(0);
+    g.setCurrent(0, 0);
+    g.resetColumnWidths();
+    st.AktRow = 0;
+    st.AktCol = 0;
+    ++st.displayRevision;
+}
+
 void DisplayData(EditorState& st) {
     const TStandpunkt& ps = st.PS;
     std::string name = cp1252ToUtf8(fieldText(ps.sNR));

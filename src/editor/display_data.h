@@ -7,6 +7,9 @@ namespace kal {
 // differences from slope distance and zenith distance, which sets Modified.
 void DisplayData(EditorState& st);
 
+// Shows no station: empty fields, an empty grid.
+void ClearDisplay(EditorState& st);
+
 // The texts of one target row (for a given station), as the grid shows them.
 GridModel::Row targetRowTexts(const TStandpunkt& ps, const TZielpunkt& t);
 

@@ -15,6 +15,9 @@ namespace kal {
 // Filter of the file-open dialog for measurement files.
 inline constexpr const char* kBinFilter = "KALOVIRA Binärdatei|*.BIN";
 
+// Why saving and changing targets are refused while no station is read completely.
+inline constexpr const char* kNoStationShown = "Kein Standpunkt geladen";
+
 enum class ToolButton { B1, B2, B3, B4, B5, B6, B7, B8, B9, B10, B11, B12, B13, B19, B20, B21 };
 
 // The results panel GroupBox3 with Memo1.
@@ -43,6 +46,8 @@ class Editor {
     bool fileButtonsEnabled() const { return fileButtons_; }
     bool enabled(ToolButton b) const;
     bool closeRequested() const { return closeRequested_; }
+    // The user's own edits of the station shown are not saved yet (the title marks them).
+    bool hasUnsavedEdits() const { return st_.userEdited; }
 
     // Start-up and opening (toolbar, station index, navigation, sorting).
     void FormActivate();
@@ -56,6 +61,9 @@ class Editor {
     void ToolButton11Click();
     void Button1Click();
     void ToolButton4Click() { closeRequested_ = true; }
+    // The main window is about to close: unsaved edits are settled as the user says. False
+    // keeps the window open (and withdraws a close request).
+    bool FormCloseQuery();
 
     // Editing.
     void ToolButton5Click(bool pressed);
@@ -89,6 +97,20 @@ class Editor {
   private:
     // Runs one handler: a failure ends it with the message; the cursor comes back.
     void guarded(const std::function<void()>& body);
+    // Before the station shown is left or read again: the user's unsaved edits are saved
+    // (Ja), dropped (Nein) or kept by staying (Abbrechen, false). On Nein the station is read
+    // again at once unless the caller reads or forgets it anyway.
+    bool mayLeaveStation(bool rereadOnNo);
+    // Saving and changing targets need a station read completely.
+    void requireStation() const;
+    // Saves the station shown when modified; a block that moved is read from its new place.
+    void saveStation();
+    // Reads and shows the station at offset; a failed read leaves no station shown.
+    void showStationAt(std::uint32_t offset);
+    // Reads the station shown again from the file, keeping the grid's current cell.
+    void rereadShownStation();
+    // PS and PZ no longer stand for a station of the file: nothing shown, nothing to save.
+    void forgetStation();
     void setStatusPosition();
     void followDisplayedCell();
     void selectAndRead(int entry);

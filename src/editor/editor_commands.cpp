@@ -38,23 +38,25 @@ class Throttle {
 
 void Editor::ToolButton2Click() {
     if (st_.AktFileName.empty()) return;
-    // The run uses PS/PZ as its working record; keep what the user had, unsaved edits included.
-    const TStandpunkt keptPS = st_.PS;
-    const TZielpunkte keptPZ = st_.PZ;
-    const std::uint32_t keptVer = st_.iVer;
-    const bool keptModified = st_.Modified;
-    const GridModel keptGrid = st_.grid;
-    const auto keptFields = st_.fields;
-    auto restore = [&] {
-        st_.PS = keptPS;
-        st_.PZ = keptPZ;
-        st_.iVer = keptVer;
-        st_.Modified = keptModified;
-        st_.grid = keptGrid;
-        st_.fields = keptFields;
-        ++st_.displayRevision;
-    };
     guarded([&] {
+        // The export reads the file: the user's edits are saved first or dropped.
+        if (!mayLeaveStation(true)) return;
+        // The run uses PS/PZ as its working record; the station shown comes back afterwards.
+        const TStandpunkt keptPS = st_.PS;
+        const TZielpunkte keptPZ = st_.PZ;
+        const std::uint32_t keptVer = st_.iVer;
+        const bool keptModified = st_.Modified;
+        const GridModel keptGrid = st_.grid;
+        const auto keptFields = st_.fields;
+        auto restore = [&] {
+            st_.PS = keptPS;
+            st_.PZ = keptPZ;
+            st_.iVer = keptVer;
+            st_.Modified = keptModified;
+            st_.grid = keptGrid;
+            st_.fields = keptFields;
+            ++st_.displayRevision;
+        };
         busy_ = true;
         ui_.setBusy(true);
         Throttle throttle;
@@ -103,26 +105,40 @@ void Editor::ToolButton19Click() {
 }
 
 void Editor::ToolButton12Click() {
-    if (st_.DataLocked || st_.AktRow < 1 || st_.AktRow >= st_.grid.rowCount()) return;
-    const TZielpunkt& t = st_.PZ[static_cast<std::size_t>(st_.AktRow - 1)];
-    if (!(t.dZD1 > 0 && t.dZD2 > 0)) return;
-    const std::string pnr(fieldText(t.sNr));
+    if (st_.DataLocked) return;
     guarded([&] {
+        requireStation();
+        auto knobRow = [&]() -> const TZielpunkt* {
+            if (st_.AktRow < 1 || st_.AktRow >= st_.grid.rowCount()) return nullptr;
+            const TZielpunkt& t = st_.PZ[static_cast<std::size_t>(st_.AktRow - 1)];
+            return t.dZD1 > 0 && t.dZD2 > 0 ? &t : nullptr;
+        };
+        if (!knobRow()) return;
+        // The correction rewrites blocks of the file, perhaps this one: edits are settled
+        // before, and the station is read again after.
+        if (!mayLeaveStation(true)) return;
+        const TZielpunkt* t = knobRow();
+        if (!t) return;
+        const std::string pnr(fieldText(t->sNr));
         panel_.caption = "Tafelhöhenkorrektur";
         panel_.lines.clear();
+        bool applied = false;
         Knopftafelhoehe(st_.AktFileName, st_.stationIndex, pnr, st_.iVersion,
                         [&](const std::vector<std::string>& lines) {
                             showPanelLines("Tafelhöhenkorrektur", lines);
                             panel_.visible = true;
                             ui_.showPanelNow();
-                            return ui_.ask("Tafelhöhenkorrektur anbringen");
+                            applied = ui_.ask("Tafelhöhenkorrektur anbringen");
+                            return applied;
                         });
         panel_.wantsFocus = true;
+        if (applied) rereadShownStation();
     });
 }
 
 void Editor::ToolButton20Click() {
     guarded([&] {
+        if (!mayLeaveStation(true)) return; // the last station is shown afterwards
         std::string src =
             ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter, "BIN");
         if (!src.empty()) {
@@ -137,6 +153,7 @@ void Editor::ToolButton20Click() {
             ui_.message(importedMessage(count));
         }
         if (st_.AktFileName.empty()) return;
+        forgetStation(); // the rebuilt index no longer selects it
         BuildPIndex(st_.AktFileName, st_.stationIndex);
         ToolButton11Click();
     });
@@ -147,9 +164,11 @@ void Editor::ToolButton3Click() {
         std::string path =
             ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN", "BIN");
         if (path.empty()) return;
+        if (!mayLeaveStation(false)) return;
         busy_ = true;
         ui_.setBusy(true);
         st_.AktFileName = path;
+        forgetStation(); // it belongs to the file before
         ModifyKalovirabin(
             path, st_.iVersion, [&](const std::string& text) { ui_.message(text); },
             [&](const std::string& question) { return ui_.ask(question); },

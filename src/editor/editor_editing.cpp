@@ -26,13 +26,50 @@ template <std::size_t N> void storeText(TextField<N>& field, const std::string& 
 
 } // namespace
 
+bool Editor::mayLeaveStation(bool rereadOnNo) {
+    if (!st_.userEdited) return true;
+    switch (
+        ui_.askYesNoCancel("Änderungen am Standpunkt " + st_.fields[FieldEditPS] + " speichern?")) {
+    case UserInterface::Answer::Yes:
+        saveStation();
+        return true;
+    case UserInterface::Answer::No:
+        st_.userEdited = false;
+        if (rereadOnNo) rereadShownStation();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Editor::requireStation() const {
+    if (!st_.stationShown) throw KaloviraError(kNoStationShown);
+}
+
+void Editor::saveStation() {
+    requireStation();
+    if (!st_.Modified) return;
+    // A block that moved is read from its new place, so that what is shown is what the
+    // file holds (face means, a fixed header row, the texts formatted).
+    if (SchreibKalovira(st_, currentOffset(st_))) rereadShownStation();
+    status_ = kStandpunktGespeichert;
+    BuildZPIndex(st_.AktFileName, st_.targetIndex);
+}
+
+bool Editor::FormCloseQuery() {
+    bool mayClose = false;
+    guarded([&] { mayClose = mayLeaveStation(false); });
+    if (!mayClose) closeRequested_ = false;
+    return mayClose;
+}
+
 void Editor::ToolButton5Click(bool pressed) {
     st_.DataLocked = !pressed;
 }
 
 void Editor::stationFieldEdited(StationField field, const std::string& text) {
     st_.fields[field] = text;
-    if (st_.DataLocked) return;
+    if (st_.DataLocked || !st_.stationShown) return;
     TStandpunkt& ps = st_.PS;
     switch (field) {
     case FieldEditPS:
@@ -60,12 +97,13 @@ void Editor::stationFieldEdited(StationField field, const std::string& text) {
         return; // date, time and the combo box are not edits of the station
     }
     st_.Modified = true;
+    st_.userEdited = true;
 }
 
 void Editor::StringGrid1SetEditText(int col, int row, const std::string& value) {
     if (row < 0 || row >= st_.grid.rowCount() || col < 0 || col >= GridModel::kColumns) return;
     st_.grid.setCell(row, col, value);
-    if (row < 1 || st_.DataLocked || col == 17) return;
+    if (row < 1 || st_.DataLocked || !st_.stationShown || col == 17) return;
     TZielpunkt& t = st_.PZ[static_cast<std::size_t>(row - 1)];
     double* reals[GridModel::kColumns] = {nullptr,   nullptr,   &t.dHz0,       &t.dStrecke, &t.dDH,
                                           &t.dZD0,   &t.dTafel, &t.dReflektor, &t.dDist,    &t.dExz,
@@ -80,6 +118,7 @@ void Editor::StringGrid1SetEditText(int col, int row, const std::string& value) 
     else
         *reals[col] = parseNumberOrZero(value);
     st_.Modified = true;
+    st_.userEdited = true;
 }
 
 void Editor::StringGrid1SelectCell(int col, int row) {
@@ -98,23 +137,29 @@ void Editor::StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt) {
 
 void Editor::EinfuegenClick() {
     if (st_.DataLocked) return;
-    GridModel& g = st_.grid;
-    if (g.rowCount() - 1 >= kMaxZiele) {
-        ui_.message("Ein Standpunkt kann höchstens 50 Zielpunkte haben");
-        return;
-    }
-    g.setRowCount(g.rowCount() + 1);
-    g.clearRow(g.rowCount() - 1);
-    st_.PZ[static_cast<std::size_t>(g.rowCount() - 2)] = TZielpunkt{};
-    st_.Modified = true;
+    guarded([&] {
+        requireStation(); // the grid has its header row, the new row a record behind it
+        GridModel& g = st_.grid;
+        if (g.rowCount() - 1 >= kMaxZiele) {
+            ui_.message("Ein Standpunkt kann höchstens 50 Zielpunkte haben");
+            return;
+        }
+        g.setRowCount(g.rowCount() + 1);
+        g.clearRow(g.rowCount() - 1);
+        st_.PZ[static_cast<std::size_t>(g.rowCount() - 2)] = TZielpunkt{};
+        st_.Modified = true;
+        st_.userEdited = true;
+    });
 }
 
 void Editor::LoeschenClick() {
-    GridModel& g = st_.grid;
-    if (st_.DataLocked || st_.AktRow < 1 || st_.AktRow > g.rowCount() - 1) return;
+    if (st_.DataLocked) return;
     guarded([&] {
+        requireStation();
+        GridModel& g = st_.grid;
+        if (st_.AktRow < 1 || st_.AktRow > g.rowCount() - 1) return;
         if (!ui_.ask("Zielpunkt " + g.cell(st_.AktRow, 0) + " löschen")) return;
-        const std::uint32_t offset = currentOffset(st_);
+        currentOffset(st_); // no station selected: nothing is changed
         for (int r = st_.AktRow + 1; r < g.rowCount(); ++r) {
             g.row(r - 1) = g.row(r);
             st_.PZ[static_cast<std::size_t>(r - 2)] = st_.PZ[static_cast<std::size_t>(r - 1)];
@@ -122,26 +167,22 @@ void Editor::LoeschenClick() {
         g.setRowCount(g.rowCount() - 1);
         if (st_.AktRow > g.rowCount() - 1) StringGrid1SelectCell(st_.AktCol, g.rowCount() - 1);
         st_.Modified = true;
-        SchreibKalovira(st_, offset);
-        status_ = kStandpunktGespeichert;
-        BuildZPIndex(st_.AktFileName, st_.targetIndex);
+        st_.userEdited = true; // until the save below has gone through
+        saveStation();
     });
 }
 
 void Editor::ToolButton6Click() {
-    if (!st_.Modified) return;
-    guarded([&] {
-        SchreibKalovira(st_, currentOffset(st_));
-        status_ = kStandpunktGespeichert;
-        BuildZPIndex(st_.AktFileName, st_.targetIndex);
-    });
+    guarded([&] { saveStation(); });
 }
 
 void Editor::ToolButton7Click() {
     if (st_.DataLocked) return;
     guarded([&] {
+        requireStation();
         if (!ui_.ask("Standpunkt löschen")) return;
         DeleteStandpunkt(st_.AktFileName, currentOffset(st_));
+        forgetStation();
         refreshAfterBlocksMoved();
     });
 }

@@ -1,6 +1,7 @@
 // Start-up, opening a file and moving between stations.
 #include "editor/editor.h"
 
+#include "editor/display_data.h"
 #include "editor/settings.h"
 #include "editor/station_reading.h"
 #include "measurement/safe_change.h"
@@ -53,6 +54,36 @@ void Editor::guarded(const std::function<void()>& body) {
     ui_.error(failure);
 }
 
+void Editor::showStationAt(std::uint32_t offset) {
+    try {
+        LiesStandpunkt(st_, offset);
+    } catch (...) {
+        forgetStation();
+        throw;
+    }
+    followDisplayedCell();
+    setStatusPosition();
+}
+
+void Editor::rereadShownStation() {
+    const int row = st_.grid.currentRow(), col = st_.grid.currentCol();
+    int sel = st_.stationIndex.selected();
+    if (sel < 0) {
+        forgetStation();
+        return;
+    }
+    showStationAt(st_.stationIndex.at(sel).offset);
+    if (row >= st_.grid.fixedRows() && row < st_.grid.rowCount()) StringGrid1SelectCell(col, row);
+}
+
+void Editor::forgetStation() {
+    st_.stationShown = false;
+    st_.Modified = false;
+    st_.userEdited = false;
+    ClearDisplay(st_);
+    status_ = kNoStationShown;
+}
+
 void Editor::FormActivate() {
     st_.iVersion = 202;
     st_.DataLocked = true;
@@ -65,9 +96,11 @@ void Editor::ToolButton1Click() {
     guarded([&] {
         std::string path = ui_.chooseFile("Beobachtungsdatei auswählen", kBinFilter, "BIN");
         if (path.empty()) return;
+        if (!mayLeaveStation(false)) return;
         busy_ = true;
         ui_.setBusy(true);
         st_.AktFileName = path;
+        forgetStation(); // it belongs to the file before
         caption_ = versionCaption(st_.iVersion) + " Datei: " + path;
         // A change cut short by a crash is undone before anything is read from the file.
         if (recoverInterruptedChange(path))
@@ -94,9 +127,7 @@ void Editor::setStatusPosition() {
 void Editor::ComboBoxPSSelect() {
     int sel = st_.stationIndex.selected();
     if (sel < 0) return;
-    LiesStandpunkt(st_, st_.stationIndex.at(sel).offset);
-    followDisplayedCell();
-    setStatusPosition();
+    showStationAt(st_.stationIndex.at(sel).offset);
 }
 
 // The display puts the grid's current cell on the first target; the target that deleting
@@ -108,6 +139,7 @@ void Editor::followDisplayedCell() {
 void Editor::selectAndRead(int entry) {
     guarded([&] {
         if (st_.stationIndex.empty()) return;
+        if (!mayLeaveStation(false)) return;
         st_.stationIndex.select(entry);
         ComboBoxPSSelect();
     });
@@ -120,10 +152,9 @@ void Editor::chooseStation(int entry) {
 void Editor::ComboBoxZPSelect(int entry) {
     guarded([&] {
         if (entry < 0 || entry >= st_.targetIndex.count()) return;
+        if (!mayLeaveStation(false)) return;
         st_.targetIndex.select(entry);
-        LiesStandpunkt(st_, st_.targetIndex.at(entry).offset);
-        followDisplayedCell();
-        setStatusPosition();
+        showStationAt(st_.targetIndex.at(entry).offset);
     });
 }
 
@@ -137,6 +168,7 @@ void Editor::ToolButton11Click() {
 void Editor::ToolButton9Click() {
     guarded([&] {
         if (st_.stationIndex.empty()) return;
+        if (!mayLeaveStation(false)) return;
         int sel = st_.stationIndex.selected();
         if (sel < st_.stationIndex.count() - 1) {
             st_.stationIndex.select(sel + 1);
@@ -151,6 +183,7 @@ void Editor::ToolButton9Click() {
 void Editor::ToolButton10Click() {
     guarded([&] {
         if (st_.stationIndex.empty()) return;
+        if (!mayLeaveStation(false)) return;
         int sel = st_.stationIndex.selected();
         if (sel <= 0) {
             ui_.beep();
@@ -164,9 +197,13 @@ void Editor::ToolButton10Click() {
 
 void Editor::Button1Click() {
     guarded([&] {
+        if (!mayLeaveStation(false)) return;
         if (st_.stationIndex.sorted()) {
             st_.stationIndex.setSorted(false);
-            if (!st_.AktFileName.empty()) BuildPIndex(st_.AktFileName, st_.stationIndex);
+            if (!st_.AktFileName.empty()) {
+                forgetStation(); // the rebuilt index no longer selects it
+                BuildPIndex(st_.AktFileName, st_.stationIndex);
+            }
         } else {
             st_.stationIndex.setSorted(true);
         }

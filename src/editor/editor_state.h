@@ -33,6 +33,12 @@ struct EditorState {
     std::uint32_t iVer = 0;
     std::uint32_t iVersion = 202;
     bool Modified = false;
+    // The user changed the station shown since it was read or saved. Unlike Modified, the
+    // display's own dH completion does not count: leaving asks only about the user's work.
+    bool userEdited = false;
+    // PS and PZ hold a station read completely from the file; without one nothing may be
+    // written from them.
+    bool stationShown = false;
     bool DataLocked = true;
     int AktRow = 0;
     int AktCol = 0;

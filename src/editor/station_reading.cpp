@@ -8,6 +8,7 @@
 namespace kal {
 
 void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
+    st.stationShown = false; // until the block is read completely
     ByteFile f(st.AktFileName);
     f.seek(iRec);
     StationRead r = readStationV2(f, st.PS, st.PZ);
@@ -15,6 +16,8 @@ void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
     f.close();
     faceMeans(st.PS, st.PZ);
     st.Modified = false;
+    st.userEdited = false;
+    st.stationShown = true;
     DisplayData(st);
     st.stationIndex.selectOffset(iRec);
 }

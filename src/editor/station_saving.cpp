@@ -6,8 +6,8 @@
 
 namespace kal {
 
-void SchreibKalovira(EditorState& st, std::uint32_t iStart) {
-    if (!st.Modified) return;
+bool SchreibKalovira(EditorState& st, std::uint32_t iStart) {
+    if (!st.Modified) return false;
     const int targets = std::max(st.grid.rowCount() - 1, 0);
     const WrittenPlace place =
         writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets, st.iVersion * 1000);
@@ -28,6 +28,8 @@ void SchreibKalovira(EditorState& st, std::uint32_t iStart) {
         index.select(index.add({name, place.start}));
     }
     st.Modified = false;
+    st.userEdited = false;
+    return place.moved;
 }
 
 } // namespace kal

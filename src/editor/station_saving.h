@@ -11,8 +11,9 @@ inline constexpr const char* kStandpunktGespeichert = "Standpunkt gespeichert";
 // nothing when Modified is false. When the number of targets changed, the block goes to the
 // end of the file and the station index follows: the station's entry gets its new offset,
 // the entries behind its old place move with their blocks. A changed name replaces the
-// entry (at its alphabetical place in sorted mode), selected. Leaves Modified false. On a
-// failure it throws; the file, the index and Modified stay as they were.
-void SchreibKalovira(EditorState& st, std::uint32_t iStart);
+// entry (at its alphabetical place in sorted mode), selected. Leaves Modified and userEdited
+// false. Returns whether the block moved. On a failure it throws; the file, the index and
+// the flags stay as they were.
+bool SchreibKalovira(EditorState& st, std::uint32_t iStart);
 
 } // namespace kal

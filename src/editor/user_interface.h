@@ -14,6 +14,9 @@ class UserInterface {
                                    const std::string& defaultExtension) = 0;
     // Confirmation box with Yes and No.
     virtual bool ask(const std::string& question) = 0;
+    // Question with Yes, No and Cancel.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(const std::string& question) = 0;
     // Plain message box with OK.
     virtual void message(const std::string& text) = 0;
     // Error box with OK.

@@ -52,7 +52,8 @@ void fixedSlow(std::string& out, double value, int width, int decimals) {
         roundUp = digits[static_cast<std::size_t>(keep)] >= 5;
     }
     buf[len++] = 0; // carry place
-    for (int i = 0; i < keep; ++i) buf[len++] = i < 18 ? digits[static_cast<std::size_t>(i)] : 0;
+    for (int i = 0; i < keep; ++i)
+        buf[len++] = i < 18 ? digits[static_cast<std::size_t>(i)] : 0;
     if (roundUp) {
         int i = len - 1;
         while (true) {
@@ -264,7 +265,8 @@ std::string formatGeneral(double value) {
     for (; *p && *p != 'e'; ++p)
         if (*p != '.') digits.push_back(*p);
     int exponent = std::atoi(p + 1);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
 
     std::string out = negative ? "-" : "";
     if (exponent < -5 || exponent >= 15) {
@@ -297,14 +299,48 @@ std::string formatGeneral(double value) {
 }
 
 namespace {
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The power of ten of the first significant digit of an unsigned number text of checked
+// shape (digits, ".", exponent); 0 for a text without a significant digit.
+long decimalMagnitude(std::string_view s) {
+    long intDigits = 0, position = 0, firstSignificant = -1;
+    bool inFraction = false;
+    std::size_t i = 0;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (firstSignificant < 0 && s[i] != '0') firstSignificant = position;
+        ++position;
+        if (!inFraction) ++intDigits;
+    }
+    if (firstSignificant < 0) return 0;
+    long exponent = 0;
+    if (i < s.size()) {
+        ++i;
+        bool negative = false;
+        if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+        for (; i < s.size(); ++i)
+            if (exponent < 1000000) exponent = exponent * 10 + (s[i] - '0');
+        if (negative) exponent = -exponent;
+    }
+    return intDigits - 1 - firstSignificant + exponent;
+}
 } // namespace
 
 bool tryParseNumber(std::string_view text, double& value) {
     std::size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
     std::string_view s = text.substr(b, e - b);
     // Validate the shape first; from_chars accepts no leading '+'.
     std::size_t i = 0;
@@ -312,29 +348,31 @@ bool tryParseNumber(std::string_view text, double& value) {
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     std::size_t start = i;
     int mantissaDigits = 0;
-    while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+    while (i < s.size() && isDigit(s[i]))
+        ++i, ++mantissaDigits;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && isDigit(s[i])) ++i, ++mantissaDigits;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         int expDigits = 0;
-        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+        while (i < s.size() && isDigit(s[i]))
+            ++i, ++expDigits;
         if (expDigits == 0) return false;
     }
     if (i != s.size()) return false;
     double v = 0;
     auto res = std::from_chars(s.data() + start, s.data() + s.size(), v);
     if (res.ec == std::errc::result_out_of_range) {
-        // Overflow and underflow: keep what from_chars can tell, as a number.
-        bool tiny = false;
-        for (std::size_t k = start; k < s.size(); ++k)
-            if (s[k] == '-' && (s[k - 1] == 'e' || s[k - 1] == 'E')) tiny = true;
-        v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-    } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+        // Too small to hold is 0; too large is no number: infinity must never come from a
+        // typed text and reach a field, a limit or the file.
+        if (decimalMagnitude(s.substr(start)) > 0) return false;
+        v = 0.0;
+    } else if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(v)) {
         return false;
     }
     value = negative ? -v : v;
@@ -348,14 +386,16 @@ double parseNumberOrZero(std::string_view text) {
 
 std::uint32_t parseIntegerOrZero(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int base = 10;
     if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
@@ -367,10 +407,14 @@ std::uint32_t parseIntegerOrZero(std::string_view text) {
     for (; i < text.size(); ++i) {
         char c = text[i];
         int d;
-        if (isDigit(c)) d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-        else return 0;
+        if (isDigit(c))
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return 0;
         v = v * base + d;
         if (v > 0x100000000LL) return 0;
     }

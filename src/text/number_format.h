@@ -28,8 +28,10 @@ void appendPadRight(std::string& out, std::string_view text, int width);
 std::string formatGeneral(double value);
 
 // Strict number: blanks around, optional sign, digits with "." and an optional exponent.
+// A value too large for a double is no number; one too small to hold gives 0. On false the
+// value is left alone.
 bool tryParseNumber(std::string_view text, double& value);
-// Lenient forms used by edit fields: anything unparsable gives 0.
+// Lenient forms used by edit fields: anything unparsable (an overflow included) gives 0.
 double parseNumberOrZero(std::string_view text);
 // Integer: leading blanks, optional sign, decimal digits or hex after $, x or 0x, nothing
 // after; outside the signed 32-bit range or unparsable gives 0. Returned as its 32-bit pattern.

@@ -21,17 +21,19 @@ TEST(EditorExport, KeepsTheSelectedStationAndItsUnsavedEdits) {
     Session s(BinBuilder().station(simpleStation("FIRST", 2)).station(last));
     s.ed.ToolButton5Click(true);
     s.ed.stationFieldEdited(FieldEditPSTemp, "21.5");
+    s.ui.choices = {UserInterface::Answer::Yes}; // the edit is saved before the export
     s.ed.ToolButton2Click();
     EXPECT_TRUE(s.ui.errors.empty());
     EXPECT_TRUE(std::filesystem::exists(s.dir.path("E.BEB")));
     EXPECT_EQ(fieldText(s.st().PS.sNR), "FIRST");
     EXPECT_EQ(s.st().PS.dTemperatur, 21.5);
-    EXPECT_TRUE(s.st().Modified);
+    EXPECT_EQ(f64At(readFile(s.path), 40), 21.5);
     EXPECT_EQ(s.st().fields[FieldEditPS], "FIRST");
     EXPECT_EQ(s.st().stationIndex.selected(), 0);
     EXPECT_FALSE(s.ui.busy);
+    s.ed.stationFieldEdited(FieldEditPSTemp, "22.5");
     s.ed.ToolButton6Click(); // saves FIRST where it lies, not over another block
-    EXPECT_EQ(f64At(readFile(s.path), 40), 21.5);
+    EXPECT_EQ(f64At(readFile(s.path), 40), 22.5);
 }
 
 TEST(EditorExport, NothingOpenDoesNothingAndFailuresAreShown) {
@@ -134,4 +136,19 @@ TEST(EditorParameters, FieldsRoundTheLimitsAndBadTextsAreRefused) {
     std::string ini = readFile(s.dir.path("KALOVIRAinBEB.INI"));
     EXPECT_NE(ini.find("MAXDI=0.01\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("MAXHZ=0.0002\r\n"), std::string::npos) << ini;
+}
+
+TEST(EditorParameters, OverflowingLimitsAreRefusedLikeOtherBadTexts) {
+    Session s;
+    s.ed.ToolButton21Click();
+    s.ed.ParamsFormActivate();
+    for (const char* text : {"1e400", "-1e400", "1e999"}) {
+        s.ed.limitEdited(LimitDI, text);
+        ASSERT_FALSE(s.ui.errors.empty()) << text;
+        EXPECT_EQ(s.ui.errors.back(),
+                  std::string("'") + text + "' ist kein gültiger Gleitkommawert");
+        EXPECT_EQ(s.ed.limits().MaxDI, 0.03);
+    }
+    s.ed.ParamsFormClose();
+    EXPECT_NE(readFile(s.dir.path("KALOVIRAinBEB.INI")).find("MAXDI=0.03\r\n"), std::string::npos);
 }

@@ -180,3 +180,21 @@ TEST(EditorEditing, TheMarkedFirstTargetIsTheCurrentOneAfterShowingAStation) {
     s.ed.LoeschenClick(); // answered No
     EXPECT_EQ(s.ui.questions, std::vector<std::string>{"Zielpunkt T1 löschen"});
 }
+
+TEST(EditorEditing, OverflowingNumbersAreInvalidTextsAndNeverReachTheFile) {
+    Session s(twoStations());
+    s.ed.ToolButton5Click(true);
+    s.ed.stationFieldEdited(FieldEditPSDruck, "1e400");
+    s.ed.stationFieldEdited(FieldEditFernrohr, "-1e400");
+    s.ed.StringGrid1SetEditText(8, 1, "1e999");  // DI
+    s.ed.StringGrid1SetEditText(12, 2, "1e308"); // large but finite: kept
+    EXPECT_EQ(s.st().PS.dLuftDruck, 0.0);
+    EXPECT_EQ(s.st().PS.dFernrohr, 0.0);
+    EXPECT_EQ(s.st().PZ[0].dDist, 0.0);
+    EXPECT_EQ(s.st().PZ[1].dHz1, 1e308);
+    EXPECT_EQ(s.st().fields[FieldEditPSDruck], "1e400"); // the text stays as typed
+    s.ed.ToolButton6Click();
+    const std::string f = s.file();
+    EXPECT_EQ(f64At(f, 32), 0.0);
+    EXPECT_EQ(f64At(f, 104 + 20 + 8 * 12), 0.0); // dDist of target 1
+}

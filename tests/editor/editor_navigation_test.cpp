@@ -87,7 +87,9 @@ TEST(EditorNavigation, EndsBeepAndRereadDroppingEdits) {
     o.ed.ToolButton5Click(true);
     o.ed.stationFieldEdited(FieldEditPS, "ZZ");
     EXPECT_TRUE(o.ed.state().Modified);
+    o.ui.choices = {UserInterface::Answer::No};
     o.ed.ToolButton9Click();
+    EXPECT_EQ(o.ui.questions, std::vector<std::string>{"Änderungen am Standpunkt ZZ speichern?"});
     EXPECT_EQ(o.ui.beeps, 1);
     EXPECT_EQ(o.ui.messages, std::vector<std::string>{"Letzter Standpunkt"});
     EXPECT_EQ(o.shown(), "J");

@@ -12,6 +12,7 @@ class ScriptedUi : public kal::UserInterface {
   public:
     std::deque<std::string> files;   // answers of the file dialog ("" cancels)
     std::deque<bool> answers;        // answers of the Yes/No questions
+    std::deque<Answer> choices;      // answers of the Yes/No/Cancel questions (none: Cancel)
     std::vector<std::string> titles; // file dialog titles
     std::vector<std::string> questions, messages, errors;
     int beeps = 0;
@@ -44,6 +45,13 @@ class ScriptedUi : public kal::UserInterface {
     }
     void progress(std::uint64_t, std::uint64_t, bool) override { ++progressCalls; }
     void showPanelNow() override { ++panelShown; }
+    Answer askYesNoCancel(const std::string& q) override {
+        questions.push_back(q);
+        if (choices.empty()) return Answer::Cancel;
+        Answer a = choices.front();
+        choices.pop_front();
+        return a;
+    }
 };
 
 } // namespace kaltest

@@ -30,13 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{-1e-10, 10, 4, "    0.0000"}, FixedCase{-0.0, 0, 3, "0.000"},
                       FixedCase{1013.125, 8, 2, " 1013.13"}, FixedCase{12.25, 6, 1, "  12.3"},
                       // Stored as 2.67499999999999982..., so the 18-digit expansion rounds down.
-                      FixedCase{2.675, 0, 2, "2.67"},
-                      FixedCase{1.0005, 0, 3, "1.000"}, FixedCase{9.9996, 8, 3, "  10.000"},
-                      FixedCase{999.99999, 0, 2, "1000.00"}, FixedCase{0.0005, 0, 3, "0.001"},
-                      FixedCase{0.00049, 0, 3, "0.000"}, FixedCase{-0.0004, 0, 3, "0.000"},
-                      FixedCase{-0.0005, 0, 3, "-0.001"}, FixedCase{630945.01, 12, 2, "   630945.01"},
+                      FixedCase{2.675, 0, 2, "2.67"}, FixedCase{1.0005, 0, 3, "1.000"},
+                      FixedCase{9.9996, 8, 3, "  10.000"}, FixedCase{999.99999, 0, 2, "1000.00"},
+                      FixedCase{0.0005, 0, 3, "0.001"}, FixedCase{0.00049, 0, 3, "0.000"},
+                      FixedCase{-0.0004, 0, 3, "0.000"}, FixedCase{-0.0005, 0, 3, "-0.001"},
+                      FixedCase{630945.01, 12, 2, "   630945.01"},
                       FixedCase{123456789.0, 4, 1, "123456789.0"}, FixedCase{5.5, 0, 0, "6"},
-                      FixedCase{-10.0, 8, 0, "     -10"}, FixedCase{1e20, 0, 1, "100000000000000000000.0"},
+                      FixedCase{-10.0, 8, 0, "     -10"},
+                      FixedCase{1e20, 0, 1, "100000000000000000000.0"},
                       FixedCase{0.1, 0, 20, "0.10000000000000000600"},
                       FixedCase{std::numeric_limits<double>::quiet_NaN(), 6, 2, "   NAN"},
                       FixedCase{-std::numeric_limits<double>::infinity(), 0, 2, "-INF"}));
@@ -71,12 +72,14 @@ TEST(ParseNumber, AcceptsOnlyPlainDecimal) {
         const char* text;
         bool ok;
         double value;
-    } cases[] = {{"12.5", true, 12.5},   {"  -3.25  ", true, -3.25}, {"+1e3", true, 1000},
-                 {"0.", true, 0},        {"0", true, 0},             {".5", true, 0.5},
-                 {"1.5E-2", true, 0.015}, {"12,5", false, 0},         {"", false, 0},
-                 {"  ", false, 0},       {"abc", false, 0},          {"1e", false, 0},
-                 {"1.000,5", false, 0},  {"1 000", false, 0},        {"-", false, 0},
-                 {"1e999", true, std::numeric_limits<double>::infinity()}};
+    } cases[] = {{"12.5", true, 12.5},    {"  -3.25  ", true, -3.25},
+                 {"+1e3", true, 1000},    {"0.", true, 0},
+                 {"0", true, 0},          {".5", true, 0.5},
+                 {"1.5E-2", true, 0.015}, {"12,5", false, 0},
+                 {"", false, 0},          {"  ", false, 0},
+                 {"abc", false, 0},       {"1e", false, 0},
+                 {"1.000,5", false, 0},   {"1 000", false, 0},
+                 {"-", false, 0},         {"1e-400", true, 0}};
     for (const auto& c : cases) {
         double v = -99;
         EXPECT_EQ(tryParseNumber(c.text, v), c.ok) << c.text;
@@ -87,15 +90,47 @@ TEST(ParseNumber, AcceptsOnlyPlainDecimal) {
     }
 }
 
+// A typed number is finite or it is no number: infinity and NaN never come from a text.
+TEST(ParseNumber, OverflowAndNonFiniteWordsAreNoNumbers) {
+    struct {
+        const char* text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"1e400", false, 0},     {"-1e400", false, 0},
+        {"1e999", false, 0},     {"1.8e308", false, 0},
+        {"  1E+309 ", false, 0}, {"99999999999999999999e300", false, 0},
+        {"inf", false, 0},       {"-inf", false, 0},
+        {"INF", false, 0},       {"Infinity", false, 0},
+        {"nan", false, 0},       {"NAN", false, 0},
+        {"1e308", true, 1e308},  {"-1.7976931348623157e308", true, -1.7976931348623157e308},
+        {"1e-400", true, 0},     {"-1e-400", true, 0}};
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(tryParseNumber(c.text, v), c.ok) << c.text;
+        EXPECT_EQ(v, c.ok ? c.value : -99) << c.text; // a refused text leaves the value alone
+        EXPECT_EQ(parseNumberOrZero(c.text), c.value) << c.text;
+    }
+}
+
 TEST(ParseInteger, SignedThirtyTwoBitPattern) {
     struct {
         const char* text;
         std::uint32_t value;
-    } cases[] = {{"-1", 4294967295u}, {"2147483647", 2147483647u}, {"2147483648", 0},
-                 {"  42", 42},        {"42 ", 0},                   {"$FF", 255},
-                 {"0x10", 16},        {"x1F", 31},                  {"", 0},
-                 {"12.5", 0},         {"-2147483648", 2147483648u}, {"abc", 0}};
-    for (const auto& c : cases) EXPECT_EQ(parseIntegerOrZero(c.text), c.value) << c.text;
+    } cases[] = {{"-1", 4294967295u},
+                 {"2147483647", 2147483647u},
+                 {"2147483648", 0},
+                 {"  42", 42},
+                 {"42 ", 0},
+                 {"$FF", 255},
+                 {"0x10", 16},
+                 {"x1F", 31},
+                 {"", 0},
+                 {"12.5", 0},
+                 {"-2147483648", 2147483648u},
+                 {"abc", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(parseIntegerOrZero(c.text), c.value) << c.text;
 }
 
 namespace {

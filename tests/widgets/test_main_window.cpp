@@ -7,18 +7,40 @@
 #include "../editor/scripted_ui.h"
 #include "../support/fixtures.h"
 
+#include "editor/widgets/qt_user_interface.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QValidator>
 
 using namespace kal;
+using Answer = UserInterface::Answer;
+
+namespace {
+
+// Stands in for the application's own handling of a quit request, after the windows' own
+// filters have seen it: the windows are closed and the event loop is not told to end.
+class QuitWithoutEndingTheTest : public QObject {
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != qApp || e->type() != QEvent::Quit) return false;
+        QApplication::closeAllWindows();
+        return true;
+    }
+};
+
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -33,15 +55,19 @@ class MainWindowTest : public QObject {
         form->action(ToolButton::B1)->trigger();
     }
 
+    void makeForm() {
+        form = std::make_unique<TForm1>(dir.path("W.INI").string(), &ui);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
   private slots:
     void init() {
         kaltest::BinBuilder b;
         b.station(kaltest::simpleStation("A", 2)).station(kaltest::simpleStation("B", 3));
         path = dir.write("W.BIN", b.bytes());
         ui = kaltest::ScriptedUi();
-        form = std::make_unique<TForm1>(dir.path("W.INI").string(), &ui);
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        makeForm();
     }
     void cleanup() { form.reset(); }
 
@@ -120,6 +146,16 @@ class MainWindowTest : public QObject {
         QCOMPARE(form->grid()->model()->rowCount(), 5);
     }
 
+    void withoutAStationNothingCanBeInsertedOrTyped() {
+        form->action(ToolButton::B5)->trigger();
+        QVERIFY(form->stationField(FieldEditPSTemp)->isReadOnly());
+        form->popupMenu()->actions()[0]->trigger();
+        QTest::keyClick(form->grid(), Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(form->grid()->model()->rowCount(), 0);
+        QCOMPARE(ui.errors, (std::vector<std::string>{kNoStationShown, kNoStationShown}));
+        QVERIFY(form->editor().state().AktFileName.empty());
+    }
+
     void escapeEmptiesAndHidesTheResultsPanel() {
         open();
         form->action(ToolButton::B19)->trigger();
@@ -143,6 +179,115 @@ class MainWindowTest : public QObject {
         params->close();
         QVERIFY(!params->isVisible());
         QVERIFY(kaltest::readFile(dir.path("W.INI")).find("MAXDI=0.01") != std::string::npos);
+    }
+    void endingTheProgramDoesNotWriteTheSettings() {
+        std::filesystem::remove(dir.path("W.INI"));
+        form->action(ToolButton::B21)->trigger();
+        form->parametersWindow()->field(2)->setText("0.01");
+        form->action(ToolButton::B4)->trigger(); // the main window closes first
+        QVERIFY(!form->isVisible());
+        QApplication::closeAllWindows(); // what quitting then does with the windows left
+        QVERIFY(!form->parametersWindow()->isVisible());
+        QVERIFY(!std::filesystem::exists(dir.path("W.INI")));
+
+        // A quit request while both windows are open.
+        form.reset();
+        QuitWithoutEndingTheTest quit;
+        qApp->installEventFilter(&quit);
+        makeForm();
+        form->action(ToolButton::B21)->trigger();
+        form->parametersWindow()->field(2)->setText("0.02");
+        QEvent request(QEvent::Quit);
+        QCoreApplication::sendEvent(qApp, &request);
+        qApp->removeEventFilter(&quit);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->parametersWindow()->isVisible());
+        QVERIFY(!std::filesystem::exists(dir.path("W.INI")));
+    }
+
+    void titleMarksUnsavedEditsAndClosingAsks() {
+        open();
+        const QString title = form->windowTitle();
+        QVERIFY(!title.contains('*'));
+        form->action(ToolButton::B5)->trigger();
+        QTest::keyClicks(form->stationField(FieldEditPSTemp), "3");
+        QCOMPARE(form->windowTitle(), title + " *");
+
+        form->action(ToolButton::B4)->trigger(); // Abbrechen
+        QVERIFY(form->isVisible());
+        QCOMPARE(ui.questions.back(), std::string("Änderungen am Standpunkt A speichern?"));
+        form->close(); // by the frame: asked again, Abbrechen again
+        QVERIFY(form->isVisible());
+        QCOMPARE(ui.questions.size(), std::size_t(2));
+        form->action(ToolButton::B8)->trigger(); // still cancelled: no close follows
+        QVERIFY(form->isVisible());
+
+        ui.choices = {Answer::Yes};
+        form->action(ToolButton::B9)->trigger();
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(form->stationField(FieldEditPS)->text(), QString("B"));
+        QVERIFY(form->close()); // nothing unsaved: no question
+        QCOMPARE(ui.questions.size(), std::size_t(4));
+        QCOMPARE(kaltest::f64At(kaltest::readFile(path), 40), 12.53);
+    }
+
+    void cancelledStationChoiceKeepsTheStationAndTheEdit() {
+        open();
+        form->action(ToolButton::B5)->trigger();
+        QTest::keyClicks(form->stationField(FieldEditPSTemp), "3");
+        form->stationCombo()->setCurrentIndex(1); // the user picks B: Abbrechen
+        form->stationCombo()->activated(1);
+        QCOMPARE(form->stationCombo()->currentIndex(), 0);
+        QCOMPARE(form->stationField(FieldEditPS)->text(), QString("A"));
+        QCOMPARE(form->stationField(FieldEditPSTemp)->text(), QString("12.53"));
+        QVERIFY(form->windowTitle().endsWith(" *"));
+
+        ui.choices = {Answer::No};
+        form->stationCombo()->setCurrentIndex(1);
+        form->stationCombo()->activated(1);
+        QCOMPARE(form->stationField(FieldEditPS)->text(), QString("B"));
+        QVERIFY(!form->windowTitle().endsWith(" *"));
+        QCOMPARE(kaltest::f64At(kaltest::readFile(path), 40), 12.5);
+    }
+
+    void cellEditsMarkTheTitleToo() {
+        open();
+        form->action(ToolButton::B5)->trigger();
+        auto* grid = form->grid();
+        QModelIndex cell = grid->model()->index(1, 12);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        auto* line = grid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        QTest::keyClicks(line, "1");
+        QVERIFY(form->windowTitle().endsWith(" *"));
+    }
+
+    void threeWayQuestionHasGermanButtons() {
+        QtUserInterface qtUi(form.get(), nullptr, {}, {});
+        QStringList texts;
+        auto answerWith = [&](QMessageBox::StandardButton which) {
+            QTimer::singleShot(0, [&texts, which] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                texts.clear();
+                for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                    texts << box->button(b)->text();
+                if (which == QMessageBox::NoButton)
+                    QTest::keyClick(box, Qt::Key_Escape);
+                else
+                    box->button(which)->click();
+            });
+        };
+        answerWith(QMessageBox::Yes);
+        QCOMPARE(qtUi.askYesNoCancel("Frage?"), Answer::Yes);
+        QCOMPARE(texts, (QStringList{"Ja", "Nein", "Abbrechen"}));
+        answerWith(QMessageBox::No);
+        QCOMPARE(qtUi.askYesNoCancel("Frage?"), Answer::No);
+        answerWith(QMessageBox::Cancel);
+        QCOMPARE(qtUi.askYesNoCancel("Frage?"), Answer::Cancel);
+        answerWith(QMessageBox::NoButton);
+        QCOMPARE(qtUi.askYesNoCancel("Frage?"), Answer::Cancel);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,8 +43,8 @@ QFont boldFont(QFont f) {
 // Every keystroke in a grid cell goes to the editor at once, not only when the cell is left.
 class ImmediateDelegate : public QStyledItemDelegate {
   public:
-    ImmediateDelegate(Editor& editor, QObject* parent)
-        : QStyledItemDelegate(parent), editor_(editor) {}
+    ImmediateDelegate(Editor& editor, std::function<void()> edited, QObject* parent)
+        : QStyledItemDelegate(parent), editor_(editor), edited_(std::move(edited)) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -56,6 +57,7 @@ class ImmediateDelegate : public QStyledItemDelegate {
             QObject::connect(line, &QLineEdit::textEdited, line,
                              [this, row, col](const QString& t) {
                                  editor_.StringGrid1SetEditText(col, row, t.toStdString());
+                                 edited_();
                              });
         }
         return w;
@@ -63,6 +65,7 @@ class ImmediateDelegate : public QStyledItemDelegate {
 
   private:
     Editor& editor_;
+    std::function<void()> edited_;
 };
 
 } // namespace
@@ -233,6 +236,7 @@ void TForm1::buildStationRow(QWidget* central) {
         edit->setReadOnly(true);
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
             editor_->stationFieldEdited(field, text.toStdString());
+            refreshTitle();
         });
         grid->addWidget(edit, 1, i + 1);
         fieldEdits_[field] = edit;
@@ -268,7 +272,8 @@ void TForm1::buildTargetGroup(QWidget* central) {
     StringGrid1->setObjectName("StringGrid1");
     gridModel_ = new GridTableModel(*editor_, this);
     StringGrid1->setModel(gridModel_);
-    StringGrid1->setItemDelegate(new ImmediateDelegate(*editor_, this));
+    StringGrid1->setItemDelegate(new ImmediateDelegate(
+        *editor_, [this] { refreshTitle(); }, this));
     StringGrid1->setFont(boldFont(StringGrid1->font()));
     StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
@@ -310,6 +315,19 @@ void TForm1::showEvent(QShowEvent* e) {
         move(screen->availableGeometry().center() - rect().center());
     editor_->FormActivate();
     refresh();
+}
+
+// Closing by the frame, by the end button or by quitting: unsaved edits are settled first.
+void TForm1::closeEvent(QCloseEvent* e) {
+    const bool mayClose = editor_->FormCloseQuery();
+    refresh();
+    if (!mayClose) {
+        e->ignore();
+        Form2->setProgramEnding(false);
+        return;
+    }
+    Form2->setProgramEnding(true); // the parameters window closing now is no save of the user
+    QMainWindow::closeEvent(e);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
@@ -355,10 +373,16 @@ void TForm1::refreshPanel() {
     if (panel.visible) GroupBox3->raise();
 }
 
+void TForm1::refreshTitle() {
+    QString title = QString::fromUtf8(editor_->caption());
+    if (editor_->hasUnsavedEdits()) title += QStringLiteral(" *");
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
 void TForm1::refresh() {
     refreshing_ = true;
     const EditorState& st = editor_->state();
-    setWindowTitle(QString::fromUtf8(editor_->caption()));
+    refreshTitle();
     status_->setText(QString::fromUtf8(editor_->statusText()));
     for (auto& [b, a] : actions_)
         a->setEnabled(editor_->enabled(b));
@@ -384,7 +408,8 @@ void TForm1::refresh() {
         QLineEdit* edit = fieldEdits_[f];
         QString text = QString::fromUtf8(st.fields[f]);
         if (edit->text() != text) edit->setText(text);
-        const bool editable = !st.DataLocked && f != FieldEditTag && f != FieldEditZeit;
+        const bool editable =
+            !st.DataLocked && st.stationShown && f != FieldEditTag && f != FieldEditZeit;
         edit->setReadOnly(!editable);
         QPalette p = edit->palette();
         p.setColor(QPalette::Text, editable ? QColor(Qt::red) : normal.color(QPalette::Text));

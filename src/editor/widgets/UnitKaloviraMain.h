@@ -47,6 +47,7 @@ class TForm1 : public QMainWindow {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
@@ -55,6 +56,7 @@ class TForm1 : public QMainWindow {
     void buildTargetGroup(QWidget* central);
     void run(void (Editor::*handler)());
     void refreshPanel();
+    void refreshTitle();
     bool gridEditing() const;
 
     std::unique_ptr<QtUserInterface> ui_;

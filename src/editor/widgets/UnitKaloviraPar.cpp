@@ -3,6 +3,7 @@
 #include "editor/editor.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +40,8 @@ TForm2::TForm2(Editor& editor, QWidget* parent) : QWidget(parent, Qt::Window), e
     outer->addWidget(group);
     resize(220, 141);
     move(394, 193);
+    // Quitting closes every window, this one perhaps before the main window.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 void TForm2::FormActivate() {
@@ -57,10 +60,17 @@ bool TForm2::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+bool TForm2::eventFilter(QObject* watched, QEvent* e) {
+    // A quit the main window refuses resets this when it stays open.
+    if (watched == QCoreApplication::instance() && e->type() == QEvent::Quit) programEnding_ = true;
+    return QWidget::eventFilter(watched, e);
+}
+
 void TForm2::closeEvent(QCloseEvent* e) {
-    editor_.ParamsFormClose();
-    hide();
-    e->ignore(); // hidden, not destroyed
+    if (!programEnding_) editor_.ParamsFormClose();
+    // Accepted: the window is only hidden (it is not deleted on close) and a quit that
+    // closes all windows goes on to the main window.
+    e->accept();
 }
 
 } // namespace kal

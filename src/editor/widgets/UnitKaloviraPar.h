@@ -17,13 +17,18 @@ class TForm2 : public QWidget {
     QLineEdit* field(int i) const { return fields_[static_cast<std::size_t>(i)]; }
     // FormActivate: the limits into the fields.
     void FormActivate();
+    // While the program ends, closing this window writes nothing: only the user's closing
+    // of it saves the limits.
+    void setProgramEnding(bool ending) { programEnding_ = ending; }
 
   protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
   private:
     Editor& editor_;
+    bool programEnding_ = false;
     std::array<QLineEdit*, 4> fields_{};
 };
 

@@ -51,7 +51,7 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Qt::ItemIsEnabled;
     if (index.row() < st.grid.fixedRows()) return f;
     f |= Qt::ItemIsSelectable;
-    if (!st.DataLocked) f |= Qt::ItemIsEditable;
+    if (!st.DataLocked && st.stationShown) f |= Qt::ItemIsEditable;
     return f;
 }
 

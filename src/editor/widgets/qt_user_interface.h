@@ -17,6 +17,7 @@ class QtUserInterface : public UserInterface {
     std::string chooseFile(const std::string& title, const std::string& filter,
                            const std::string& defaultExtension) override;
     bool ask(const std::string& question) override;
+    Answer askYesNoCancel(const std::string& question) override;
     void message(const std::string& text) override;
     void error(const std::string& text) override;
     void beep() override;
