@@ -61,10 +61,20 @@ bool leftInTheMiddle(const ChangeRun& run) {
 
 bool interruptInTheMiddle(const ChangeRun& run, double duration, std::mt19937& rng,
                           const std::filesystem::path& outputDir, int tries) {
-    std::uniform_real_distribution<double> moment(0.15 * duration, 0.95 * duration);
+    // Under load a run takes longer than measured: aim between the latest kill that came too
+    // early (file as before, no journal) and the earliest that came too late (file as after).
+    double early = 0, late = 2 * duration;
     for (int i = 0; i < tries; ++i) {
-        killRunAfter(run, moment(rng), outputDir);
+        std::uniform_real_distribution<double> moment(early + 0.1 * (late - early),
+                                                      late - 0.1 * (late - early));
+        const double at = moment(rng);
+        killRunAfter(run, at, outputDir);
         if (leftInTheMiddle(run)) return true;
+        if (readBytes(run.file) == run.after)
+            late = at;
+        else
+            early = at;
+        if (late - early < 1e-4) early = 0, late = 4 * duration; // start over, wider
     }
     return false;
 }
