@@ -2,6 +2,7 @@
 // The state of the main window: the open file, the current station, the flags, both
 // indexes, and what the display shows.
 #include "editor/grid_model.h"
+#include "measurement/file_stamp.h"
 #include "measurement/index_list.h"
 #include "measurement/records.h"
 
@@ -39,6 +40,12 @@ struct EditorState {
     // PS and PZ hold a station read completely from the file; without one nothing may be
     // written from them.
     bool stationShown = false;
+    // The file as the station index was read from it, and the name its block of the station
+    // shown carries there: every read and change checks them, so nothing is read from or
+    // written to a file another program changed meanwhile.
+    FileStamp fileStamp{};
+    bool fileStampKnown = false;
+    Name16 shownName{};
     bool DataLocked = true;
     int AktRow = 0;
     int AktCol = 0;

@@ -4,12 +4,15 @@
 #include "editor/display_data.h"
 #include "measurement/block_io.h"
 #include "measurement/byte_file.h"
+#include "measurement/safe_change.h"
 
 namespace kal {
 
 void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
     st.stationShown = false; // until the block is read completely
     ByteFile f(st.AktFileName);
+    // The offset comes from the index: it means nothing in a file changed since.
+    if (st.fileStampKnown && f.stamp() != st.fileStamp) throw FileChangedError(st.AktFileName);
     f.seek(iRec);
     StationRead r = readStationV2(f, st.PS, st.PZ);
     st.iVer = r.version;
@@ -18,6 +21,7 @@ void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
     st.Modified = false;
     st.userEdited = false;
     st.stationShown = true;
+    st.shownName = st.PS.sNR;
     DisplayData(st);
     st.stationIndex.selectOffset(iRec);
 }

@@ -6,11 +6,22 @@
 
 namespace kal {
 
+FileView viewOfStation(const EditorState& st, std::int64_t offset) {
+    FileView view;
+    view.stamp = st.fileStamp;
+    view.blockOffset = offset;
+    view.blockName = st.shownName;
+    return view;
+}
+
 bool SchreibKalovira(EditorState& st, std::uint32_t iStart) {
     if (!st.Modified) return false;
     const int targets = std::max(st.grid.rowCount() - 1, 0);
-    const WrittenPlace place =
-        writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets, st.iVersion * 1000);
+    FileView view = viewOfStation(st, iStart);
+    const WrittenPlace place = writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets,
+                                                 st.iVersion * 1000, st.fileStampKnown ? &view : nullptr);
+    st.fileStamp = view.stamp;
+    st.shownName = st.PS.sNR;
     st.PS.iZiele = static_cast<std::uint32_t>(targets);
 
     // The index changes only once the file holds the station, so a failed save leaves both

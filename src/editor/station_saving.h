@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/editor_state.h"
+#include "measurement/safe_change.h"
 
 #include <cstdint>
 
@@ -15,5 +16,9 @@ inline constexpr const char* kStandpunktGespeichert = "Standpunkt gespeichert";
 // false. Returns whether the block moved. On a failure it throws; the file, the index and
 // the flags stay as they were.
 bool SchreibKalovira(EditorState& st, std::uint32_t iStart);
+
+// What the editor has seen of its file, with the block at `offset` (-1: none) holding the
+// station shown; for the checks before a change.
+FileView viewOfStation(const EditorState& st, std::int64_t offset);
 
 } // namespace kal

@@ -34,14 +34,14 @@ std::string changedByOtherMessage(const std::string& path) {
 
 void checkView(ByteFile& f, const FileView* view) {
     if (!view) return;
-    if (f.stamp() != view->stamp) throw KaloviraError(changedByOtherMessage(f.path()));
+    if (f.stamp() != view->stamp) throw FileChangedError(f.path());
     if (view->blockOffset < 0) return;
     Name16 name{};
     const auto at = static_cast<std::uint64_t>(view->blockOffset);
-    if (at + 4 + name.size() > f.size()) throw KaloviraError(changedByOtherMessage(f.path()));
+    if (at + 4 + name.size() > f.size()) throw FileChangedError(f.path());
     f.seek(at + 4);
     f.read(name.data(), name.size());
-    if (name != view->blockName) throw KaloviraError(changedByOtherMessage(f.path()));
+    if (name != view->blockName) throw FileChangedError(f.path());
 }
 
 void updateView(ByteFile& f, FileView* view) {

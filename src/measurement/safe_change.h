@@ -7,6 +7,7 @@
 #include "measurement/file_stamp.h"
 #include "measurement/journal.h"
 #include "measurement/records.h"
+#include "text/io_error.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,13 @@ struct FileView {
 
 // "Die Datei … wurde von einem anderen Programm geändert …"
 std::string changedByOtherMessage(const std::string& path);
+
+// The file is no longer what the caller read: nothing was written; reading it again helps.
+class FileChangedError : public KaloviraError {
+  public:
+    explicit FileChangedError(const std::string& path)
+        : KaloviraError(changedByOtherMessage(path)) {}
+};
 
 // Refuses the change when the file no longer is what `view` describes (nothing when null).
 void checkView(ByteFile& f, const FileView* view);
