@@ -19,6 +19,9 @@ class ScriptedUi : public kal::UserInterface {
     int busyCalls = 0;
     int progressCalls = 0;
     int panelShown = 0;
+    int cancellableCalls = 0; // progressOrCancel calls with a total
+    int cancelAtCall = -1;    // that call (from 1) and every later one answers "cancelled"
+    bool cancellableOpen = false;
 
     std::string chooseFile(const std::string& title, const std::string&,
                            const std::string&) override {
@@ -44,6 +47,12 @@ class ScriptedUi : public kal::UserInterface {
     }
     void progress(std::uint64_t, std::uint64_t, bool) override { ++progressCalls; }
     void showPanelNow() override { ++panelShown; }
+    bool progressOrCancel(std::uint64_t, std::uint64_t total) override {
+        cancellableOpen = total != 0;
+        if (total == 0) return true;
+        ++cancellableCalls;
+        return cancelAtCall < 0 || cancellableCalls < cancelAtCall;
+    }
 };
 
 } // namespace kaltest
