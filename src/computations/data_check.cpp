@@ -175,9 +175,8 @@ class HeldBlocks {
         std::vector<int> all;
         for (const auto& g : r.groups)
             all.insert(all.end(), g.begin(), g.end());
-        std::sort(all.begin(), all.end(), [&](int a, int b) {
-            return index_.at(a).offset < index_.at(b).offset;
-        });
+        std::sort(all.begin(), all.end(),
+                  [&](int a, int b) { return index_.at(a).offset < index_.at(b).offset; });
         for (int i : all) {
             get(i, scratchA_);
             if (!held_[static_cast<std::size_t>(i)]) break;

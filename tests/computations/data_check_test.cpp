@@ -140,8 +140,7 @@ TEST_F(DataCheck, SameLinesAsReadingEveryPairInTurn) {
         for (std::size_t held : {std::size_t{0}, std::size_t{3000}}) {
             std::vector<std::string> reread;
             CheckDoppelmessungen(
-                path, index, tight, [&](const std::string& l) { reread.push_back(l); }, {},
-                held);
+                path, index, tight, [&](const std::string& l) { reread.push_back(l); }, {}, held);
             EXPECT_EQ(reread, pairwise) << held << " bytes held";
         }
     }
