@@ -44,17 +44,39 @@ std::string cornerLine(const char* head, const std::string& name, const char* si
     return line;
 }
 
+// The listing of one run: the first lines, then one line saying how many more there were, so
+// that stations occupied very often cannot fill the memory.
+class Listing {
+  public:
+    bool full() const { return lines_.size() >= kKnopfListingLimit; }
+    void add(std::string line) {
+        if (full())
+            ++more_;
+        else
+            lines_.push_back(std::move(line));
+    }
+    void skip(std::uint64_t count) { more_ += count; }
+    std::vector<std::string> finish() {
+        if (more_ > 0) lines_.push_back("... und " + std::to_string(more_) + " weitere Zeilen");
+        return std::move(lines_);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::uint64_t more_ = 0;
+};
+
 // The triangles of every ordered pair of mutually observing entries; returns the radius as
 // left by the last pair that passed the width test (0 when none did).
-double triangles(const std::vector<SPIdxTyp>& idx, const std::string& PNR,
-                 std::vector<std::string>& lines) {
+double triangles(const std::vector<SPIdxTyp>& idx, const KnopfSichten& sichten,
+                 const std::string& PNR, Listing& listing) {
     double Rm = 0;
     for (int i = 0; i < static_cast<int>(idx.size()); ++i) {
         const SPIdxTyp& I = idx[static_cast<std::size_t>(i)];
-        for (const KnopfSicht& atJ : I.sichten) { // station j observed station i
+        for (const KnopfSicht& atJ : sichten.of(I)) { // station j observed station i
             const int j = atJ.b;
             const SPIdxTyp& J = idx[static_cast<std::size_t>(j)];
-            const KnopfSicht* atI = J.sichtVon(i); // station i observed station j
+            const KnopfSicht* atI = sichten.von(J, i); // station i observed station j
             if (!atI) continue;
             const double r = foldAngle(atI->RI - I.RIKN);
             const double s = foldAngle(atJ.RI - J.RIKN);
@@ -75,10 +97,14 @@ double triangles(const std::vector<SPIdxTyp>& idx, const std::string& PNR,
                 Rm = Ri;
             else if (Rj > 0)
                 Rm = Rj;
-            lines.push_back(kTriangleTitle + PNR);
-            lines.push_back(cornerLine("Punkt A ", J.SPNR, " a ", a, "Alfa  ", s, "Radius=", Ri));
-            lines.push_back(cornerLine("Punkt B ", I.SPNR, " b ", b, "Beta  ", r, "Radius=", Rj));
-            lines.push_back(cornerLine("Punkt C ", PNR, " c ", c, "Gamma ", g, "Mittel=", Rm));
+            if (listing.full()) {
+                listing.skip(4);
+                continue;
+            }
+            listing.add(kTriangleTitle + PNR);
+            listing.add(cornerLine("Punkt A ", J.SPNR, " a ", a, "Alfa  ", s, "Radius=", Ri));
+            listing.add(cornerLine("Punkt B ", I.SPNR, " b ", b, "Beta  ", r, "Radius=", Rj));
+            listing.add(cornerLine("Punkt C ", PNR, " c ", c, "Gamma ", g, "Mittel=", Rm));
         }
     }
     return Rm;
@@ -101,10 +127,11 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
                 const std::function<bool(const std::vector<std::string>&)>& confirm) {
     ByteFile f(path);
     KnopfBlock blk;
-    const std::vector<SPIdxTyp> idx = BaueKnopfindex(f, stationIndex, PNR, blk);
+    KnopfSichten sichten;
+    const std::vector<SPIdxTyp> idx = BaueKnopfindex(f, stationIndex, PNR, blk, sichten);
 
-    std::vector<std::string> lines;
-    const double Rm = triangles(idx, PNR, lines);
+    Listing listing;
+    const double Rm = triangles(idx, sichten, PNR, listing);
     for (const SPIdxTyp& e : idx) {
         if (!(e.zKnopf > 0)) continue;
         double T = Rm * cotGon(e.zKnopf);
@@ -113,9 +140,10 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
             appendPadRight(line, e.SPNR, 16);
             line += " T ";
             appendFixed(line, T, 7, 3);
-            lines.push_back(std::move(line));
+            listing.add(std::move(line));
         }
     }
+    std::vector<std::string> lines = listing.finish();
 
     if (!confirm || !confirm(lines)) return lines;
 
