@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -14,37 +16,57 @@ namespace kal {
 
 namespace {
 
+// A target name as two numbers: its bytes up to the first zero, the rest of the field zero.
+// Equal keys are equal names, and comparing them is cheap.
+struct NameKey {
+    std::uint64_t head = 0, tail = 0;
+    auto operator<=>(const NameKey&) const = default;
+};
+
+NameKey keyOf(const Name16& field) {
+    Name16 clean{};
+    const std::string_view text = fieldText(field);
+    std::memcpy(clean.data(), text.data(), text.size());
+    NameKey k;
+    std::memcpy(&k.head, clean.data(), 8);
+    std::memcpy(&k.tail, clean.data() + 8, 8);
+    return k;
+}
+
+Name16 fieldOf(const NameKey& k) {
+    Name16 field{};
+    std::memcpy(field.data(), &k.head, 8);
+    std::memcpy(field.data() + 8, &k.tail, 8);
+    return field;
+}
+
 // What the check needs of one target.
 struct PruefZiel {
-    Name16 name{}; // for the result line
-    std::uint8_t nameLength = 0;
+    NameKey name;
     bool sonne = false;
     double dDH = 0, dDist = 0, dHz0 = 0, dZD0 = 0;
-
-    std::string_view text() const { return {name.data(), nameLength}; }
 };
 
 struct PruefStation {
     std::string name;
     std::vector<PruefZiel> ziele;
-    // Target positions ordered by name, equal names in block order.
-    std::vector<int> byName;
+    // (name, target position), ascending: the targets of one name, in block order.
+    std::vector<std::pair<NameKey, int>> byName;
 
-    auto named(std::string_view target) const {
+    auto named(const NameKey& target) const {
         struct Less {
-            const std::vector<PruefZiel>* z;
-            bool operator()(int p, std::string_view n) const {
-                return (*z)[static_cast<std::size_t>(p)].text() < n;
+            bool operator()(const std::pair<NameKey, int>& x, const NameKey& n) const {
+                return x.first < n;
             }
-            bool operator()(std::string_view n, int p) const {
-                return n < (*z)[static_cast<std::size_t>(p)].text();
+            bool operator()(const NameKey& n, const std::pair<NameKey, int>& x) const {
+                return n < x.first;
             }
         };
-        return std::equal_range(byName.begin(), byName.end(), target, Less{&ziele});
+        return std::equal_range(byName.begin(), byName.end(), target, Less{});
     }
     std::size_t bytes() const {
         return sizeof(PruefStation) + name.capacity() + ziele.capacity() * sizeof(PruefZiel) +
-               byName.capacity() * sizeof(int);
+               byName.capacity() * sizeof(byName[0]);
     }
 };
 
@@ -57,27 +79,24 @@ void compact(const TStandpunkt& ps, const TZielpunkte& pz, PruefStation& s) {
     s.byName.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TZielpunkt& t = pz[static_cast<std::size_t>(i)];
-        s.ziele.push_back({t.sNr, static_cast<std::uint8_t>(fieldText(t.sNr).size()),
-                           fieldText(t.sBem).find("SONNE") != std::string_view::npos, t.dDH,
-                           t.dDist, t.dHz0, t.dZD0});
-        s.byName.push_back(i);
+        s.ziele.push_back({keyOf(t.sNr), fieldText(t.sBem).find("SONNE") != std::string_view::npos,
+                           t.dDH, t.dDist, t.dHz0, t.dZD0});
+        s.byName.emplace_back(s.ziele.back().name, i);
     }
-    std::stable_sort(s.byName.begin(), s.byName.end(), [&](int a, int b) {
-        return s.ziele[static_cast<std::size_t>(a)].text() <
-               s.ziele[static_cast<std::size_t>(b)].text();
-    });
+    std::sort(s.byName.begin(), s.byName.end());
 }
 
 // Builds each result line in one reused buffer and hands it on.
 class LineOut {
   public:
     explicit LineOut(const CheckSink& sink) : sink_(sink) { line_.reserve(80); }
-    void add(const std::string& station, const Name16& target, double a, double b,
+    void add(const std::string& station, const NameKey& target, double a, double b,
              const char* label, double diff, int decimals) {
         line_.clear();
         appendPadRight(line_, station, 16);
         line_ += ' ';
-        appendPadRight(line_, fieldText(target), 16);
+        const Name16 field = fieldOf(target);
+        appendPadRight(line_, fieldText(field), 16);
         line_ += ' ';
         appendFixed(line_, a, 9, decimals);
         line_ += ' ';
@@ -100,9 +119,9 @@ void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim
     // Every (a, b) of equal names in the order of a nested loop over A and B, so that the
     // sum is formed in that order too.
     for (const PruefZiel& a : A.ziele) {
-        auto [from, to] = B.named(a.text());
+        auto [from, to] = B.named(a.name);
         for (auto it = from; it != to; ++it) {
-            const PruefZiel& b = B.ziele[static_cast<std::size_t>(*it)];
+            const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dHz0 > 0 && b.dHz0 > 0) {
                 sum += a.dHz0 - b.dHz0;
                 ++count;
@@ -113,9 +132,9 @@ void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim
 
     for (const PruefZiel& a : A.ziele) {
         if (a.sonne) continue;
-        auto [from, to] = B.named(a.text());
+        auto [from, to] = B.named(a.name);
         for (auto it = from; it != to; ++it) {
-            const PruefZiel& b = B.ziele[static_cast<std::size_t>(*it)];
+            const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dDH != 0 && b.dDH != 0 &&
                 std::fabs(std::fabs(a.dDH) - std::fabs(b.dDH)) > lim.MaxDH)
                 out.add(A.name, a.name, a.dDH, b.dDH, " fdH  ", std::fabs(a.dDH - b.dDH), 3);

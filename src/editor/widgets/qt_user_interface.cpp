@@ -4,6 +4,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <algorithm>
 
 namespace kal {
 
@@ -68,6 +72,26 @@ void QtUserInterface::progress(std::uint64_t done, std::uint64_t total, bool sta
     if (stateChanged && refresh_) refresh_();
     // Keep the window painted; input waits until the operation is done.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QtUserInterface::progressOrCancel(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) {
+        cancellable_.reset();
+        return true;
+    }
+    if (!cancellable_) {
+        cancellable_ = std::make_unique<QProgressDialog>(
+            QString::fromUtf8("Bitte warten …"), QString::fromUtf8("Abbrechen"), 0, 1000, window_);
+        cancellable_->setWindowTitle(QApplication::applicationName());
+        cancellable_->setWindowModality(Qt::WindowModal);
+        cancellable_->setAutoClose(false);
+        cancellable_->setAutoReset(false);
+        cancellable_->setMinimumDuration(300);
+    }
+    cancellable_->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));
+    // All events: the cancel button must work; the modality keeps the rest of the window still.
+    QApplication::processEvents();
+    return !cancellable_->wasCanceled();
 }
 
 void QtUserInterface::showPanelNow() {
