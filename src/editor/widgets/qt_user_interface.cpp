@@ -7,7 +7,6 @@
 #include <QProgressDialog>
 
 #include <algorithm>
-#include <algorithm>
 
 namespace kal {
 
@@ -15,6 +14,8 @@ QtUserInterface::QtUserInterface(QWidget* window, QProgressBar* progressBar,
                                  std::function<void()> refresh, std::function<void()> showPanel)
     : window_(window), bar_(progressBar), refresh_(std::move(refresh)),
       showPanel_(std::move(showPanel)) {}
+
+QtUserInterface::~QtUserInterface() = default;
 
 std::string QtUserInterface::chooseFile(const std::string& title, const std::string& filter,
                                         const std::string& defaultExtension) {

@@ -15,6 +15,7 @@ class QtUserInterface : public UserInterface {
   public:
     QtUserInterface(QWidget* window, QProgressBar* progressBar, std::function<void()> refresh,
                     std::function<void()> showPanel);
+    ~QtUserInterface() override;
 
     std::string chooseFile(const std::string& title, const std::string& filter,
                            const std::string& defaultExtension) override;
