@@ -13,7 +13,7 @@ int runVerify(const Args& args, Io& io) {
     for (const VerifyFinding& f : rep.findings) {
         io.out << "Offset " << f.offset << ": " << f.text;
         if (f.count > 1)
-            io.out << " (ebenso in den folgenden Blöcken, " << f.count << " Blöcke bis Offset "
+            io.out << " (gleich in " << f.count << " Blöcken hintereinander bis Offset "
                    << f.lastOffset << ")";
         io.out << "\n";
         total += f.count;

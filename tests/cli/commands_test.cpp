@@ -207,3 +207,20 @@ TEST(Cli, KnobTakesATargetNameBeginningWithADashAfterTheOptions) {
     EXPECT_EQ(help.status, 0) << help.err;
     EXPECT_FALSE(contains(help.out, "Aufruf")) << help.out;
 }
+
+TEST(Cli, VerifyPrintsARunOfEqualFindingsOnce) {
+    TempDir dir;
+    // A zero-filled tail of 1000 empty blocks: two findings over the whole run, and where the
+    // chain ends.
+    const std::string path = dir.write(
+        "Z.BIN", BinBuilder().station(simpleStation("A", 0)).bytes() + std::string(104000, '\0'));
+    CliRun r = runCli({"verify", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Offset 104: Versionswort 0 ist kein Ver.-2-Wort (Ver.-1-Block?) (gleich in "
+                     "1000 Blöcken hintereinander bis Offset 104000)\n"
+                     "Offset 104: Verkettungswort 0 falsch, richtig wäre 209 (gleich in 1000 "
+                     "Blöcken hintereinander bis Offset 104000)\n"
+                     "Offset 104: Verkettungswort 0 beendet die Kette; der Editor sieht die "
+                     "Blöcke dahinter nicht\n"
+                     "1001 Standpunktblöcke, 104104 Bytes: 2001 Unstimmigkeiten\n");
+}
