@@ -1,6 +1,8 @@
 // Measurement data check on a large generated file: 20,000 stations whose names come from
 // 2,000 station points (each occupied several times, the occupations spread over the file).
 // Prints the times and the peak memory. Usage: bench_check [stations] [names] [targets]
+// A few names occupied very often (bench_check 20000 8) give millions of lines: the peak
+// memory must stay that of the blocks held, not grow with the lines.
 #include "computations/data_check.h"
 #include "measurement/block_io.h"
 #include "measurement/station_index.h"
@@ -107,9 +109,15 @@ int main(int argc, char** argv) {
     for (bool sorted : {false, true}) {
         index.setSorted(sorted);
         t0 = std::chrono::steady_clock::now();
-        auto lines = CheckDoppelmessungen(path, index, Limits{});
-        std::printf("check (%s index): %zu lines in %.3f s (station index %.3f s)\n",
-                    sorted ? "sorted" : "file-order", lines.size(), seconds(t0), indexTime);
+        std::uint64_t lines = 0, bytes = 0;
+        CheckDoppelmessungen(path, index, Limits{}, [&](const std::string& line) {
+            ++lines;
+            bytes += line.size() + 1;
+        });
+        std::printf("check (%s index): %llu lines (%.1f MB) in %.3f s (station index %.3f s), "
+                    "peak memory so far %ld KiB\n",
+                    sorted ? "sorted" : "file-order", static_cast<unsigned long long>(lines),
+                    static_cast<double>(bytes) / 1e6, seconds(t0), indexTime, peakKiB());
     }
     std::printf("peak memory: %ld KiB after generating, %ld KiB after the checks\n", afterGenerate,
                 peakKiB());

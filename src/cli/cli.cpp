@@ -3,6 +3,9 @@
 #include "text/io_error.h"
 
 #include <charconv>
+#include <exception>
+#include <istream>
+#include <new>
 #include <ostream>
 
 namespace kal::cli {
@@ -23,9 +26,28 @@ void printOverview(std::ostream& os) {
 } // namespace
 
 bool wantsHelp(const Args& args) {
-    for (const auto& a : args)
+    for (const auto& a : args) {
+        if (a == "--") return false; // what follows is a name, not an option
         if (a == "--help" || a == "-h") return true;
+    }
     return false;
+}
+
+bool saysYes(std::string_view answer) {
+    const auto first = answer.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return false;
+    answer = answer.substr(first, answer.find_last_not_of(" \t\r\n") + 1 - first);
+    std::string lower(answer);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "j" || lower == "ja" || lower == "y" || lower == "yes";
+}
+
+bool askYesNo(Io& io, const std::string& question) {
+    io.err << question << " [j/N] " << std::flush;
+    std::string answer;
+    std::getline(io.in, answer);
+    return saysYes(answer);
 }
 
 bool parseUnsigned(const std::string& text, unsigned long long& value) {
@@ -74,12 +96,20 @@ int run(const Args& args, Io& io) {
             io.out << "Aufruf: " << c.usage << "\n\n" << c.summary << "\n";
             return 0;
         }
+        // Every failure ends here with a German message, never with an abort.
         try {
             return c.run(rest, io);
         } catch (const KaloviraError& e) {
             io.err << e.what() << "\n";
-            return 1;
+        } catch (const std::bad_alloc&) {
+            io.err << "Zu wenig Arbeitsspeicher\n";
+        } catch (const std::exception& e) {
+            io.err << "Interner Fehler: " << e.what() << "\n";
+        } catch (...) {
+            io.err << "Unbekannter Fehler\n";
         }
+        io.err.flush();
+        return 1;
     }
     io.err << "kalovira: unbekannter Befehl '" << args[0] << "'\n\n";
     printOverview(io.err);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kal::cli {
@@ -32,6 +33,10 @@ int run(const Args& args, Io& io);
 // Helpers for commands.
 int usageError(Io& io, const Command& cmd, const std::string& problem);
 bool wantsHelp(const Args& args);
+// The one yes/no rule of every question: j, ja, y or yes in any case, blanks around ignored.
+bool saysYes(std::string_view answer);
+// Asks on stderr with "[j/N]" and reads one line; anything else than a yes is no.
+bool askYesNo(Io& io, const std::string& question);
 // Parses a non-negative integer option value; false on anything else.
 bool parseUnsigned(const std::string& text, unsigned long long& value);
 

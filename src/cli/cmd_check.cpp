@@ -63,8 +63,8 @@ int runCheck(const Args& args, Io& io) {
 
     IndexList index;
     BuildPIndex(path, index);
-    for (const std::string& line : CheckDoppelmessungen(path, index, limits))
-        io.out << cp1252ToUtf8(line) << '\n';
+    CheckDoppelmessungen(path, index, limits,
+                         [&](const std::string& line) { io.out << cp1252ToUtf8(line) << '\n'; });
     return 0;
 }
 

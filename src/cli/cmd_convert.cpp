@@ -7,15 +7,6 @@
 
 namespace kal::cli {
 
-namespace {
-
-bool saysYes(const std::string& answer) {
-    return answer == "j" || answer == "J" || answer == "ja" || answer == "Ja" || answer == "y" ||
-           answer == "yes";
-}
-
-} // namespace
-
 int runConvert(const Args& args, Io& io) {
     const Command& self = commandNamed("convert");
     std::string path;
@@ -36,10 +27,7 @@ int runConvert(const Args& args, Io& io) {
         if (yes) {
             io.out << question << " ja\n";
         } else if (io.inIsTerminal) {
-            io.err << question << " (j/n) " << std::flush;
-            std::string answer;
-            std::getline(io.in, answer);
-            yes = saysYes(answer);
+            yes = askYesNo(io, question);
         } else {
             io.out << question << " nein (keine Rückfrage ohne Terminal; --yes benennt um)\n";
         }

@@ -19,18 +19,18 @@ const Command& self() {
     return commands().front();
 }
 
-bool saysYes(const std::string& answer) {
-    std::size_t i = answer.find_first_not_of(" \t");
-    return i != std::string::npos && std::strchr("jJyY", answer[i]) != nullptr;
-}
-
 } // namespace
 
 int runKnob(const Args& args, Io& io) {
     bool yes = false;
     std::vector<std::string> positional;
+    bool optionsEnded = false; // after "--" a target name may begin with "-"
     for (const std::string& a : args) {
-        if (a == "--yes")
+        if (optionsEnded)
+            positional.push_back(a);
+        else if (a == "--")
+            optionsEnded = true;
+        else if (a == "--yes")
             yes = true;
         else if (a.starts_with("--"))
             return usageError(io, self(), "unbekannte Option '" + a + "'");
@@ -53,11 +53,7 @@ int runKnob(const Args& args, Io& io) {
                             io.out << cp1252ToUtf8(l) << '\n';
                         io.out.flush();
                         if (!yes && io.inIsTerminal) {
-                            io.err << "Tafelhöhenkorrektur anbringen? [j/N] ";
-                            io.err.flush();
-                            std::string answer;
-                            std::getline(io.in, answer);
-                            yes = saysYes(answer);
+                            yes = askYesNo(io, "Tafelhöhenkorrektur anbringen?");
                         }
                         applied = yes;
                         return yes;

@@ -9,15 +9,23 @@ int runVerify(const Args& args, Io& io) {
     const Command& self = commandNamed("verify");
     if (args.size() != 1) return usageError(io, self, "genau eine Datei erwartet");
     const VerifyReport rep = verifyMeasurementFile(args[0]);
-    for (const VerifyFinding& f : rep.findings)
-        io.out << "Offset " << f.offset << ": " << f.text << "\n";
+    std::uint64_t total = rep.moreFindings;
+    for (const VerifyFinding& f : rep.findings) {
+        io.out << "Offset " << f.offset << ": " << f.text;
+        if (f.count > 1)
+            io.out << " (gleich in " << f.count << " Blöcken hintereinander bis Offset "
+                   << f.lastOffset << ")";
+        io.out << "\n";
+        total += f.count;
+    }
+    if (rep.moreFindings > 0)
+        io.out << "... und " << rep.moreFindings << " weitere, nicht einzeln aufgeführt\n";
     io.out << rep.blocks << " Standpunktblöcke, " << rep.fileSize << " Bytes: ";
     if (rep.sound()) {
         io.out << "in Ordnung\n";
         return 0;
     }
-    io.out << rep.findings.size()
-           << (rep.findings.size() == 1 ? " Unstimmigkeit\n" : " Unstimmigkeiten\n");
+    io.out << total << (total == 1 ? " Unstimmigkeit\n" : " Unstimmigkeiten\n");
     return 1;
 }
 

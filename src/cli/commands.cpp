@@ -14,7 +14,7 @@ const std::vector<Command>& commands() {
         {"check", "kalovira check DATEI.BIN [--max-hz X] [--max-zd X] [--max-di X] [--max-dh X]",
          "Messdatencheck: vergleicht mehrfach besetzte Standpunkte (Grenzwerte aus der INI)",
          runCheck},
-        {"knob", "kalovira knob DATEI.BIN ZIELPUNKT [--yes]",
+        {"knob", "kalovira knob DATEI.BIN [--yes] [--] ZIELPUNKT",
          "Tafelhöhenkorrektur wegen Knopfdurchmesser (schreibt nur mit --yes oder Ja)", runKnob},
         {"append", "kalovira append ZIEL.BIN QUELLE.BIN",
          "hängt alle Standpunkte der Quelldatei an die Zieldatei an", runAppend},

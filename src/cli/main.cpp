@@ -1,13 +1,21 @@
 #include "cli/cli.h"
 
+#include <cstdio>
 #include <iostream>
+#include <new>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    std::ios::sync_with_stdio(false);
-    kal::cli::Args args(argv + 1, argv + argc);
-    kal::cli::Io io{std::cout, std::cerr, std::cin, isatty(0) == 1, isatty(2) == 1};
-    int rc = kal::cli::run(args, io);
-    std::cout.flush();
-    return rc;
+    try {
+        std::ios::sync_with_stdio(false);
+        kal::cli::Args args(argv + 1, argv + argc);
+        kal::cli::Io io{std::cout, std::cerr, std::cin, isatty(0) == 1, isatty(2) == 1};
+        int rc = kal::cli::run(args, io);
+        std::cout.flush();
+        return rc;
+    } catch (const std::bad_alloc&) {
+        // Before a command runs (its own failures end inside run): no stream may work here.
+        std::fputs("Zu wenig Arbeitsspeicher\n", stderr);
+        return 1;
+    }
 }

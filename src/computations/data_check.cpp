@@ -7,27 +7,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace kal {
 
 namespace {
 
-// Target names of one group as small numbers, so that the pairs compare numbers.
-class NameIds {
-  public:
-    int of(std::string_view name) {
-        return ids_.try_emplace(std::string(name), static_cast<int>(ids_.size())).first->second;
-    }
-
-  private:
-    std::unordered_map<std::string, int> ids_;
+// A target name as two numbers: its bytes up to the first zero, the rest of the field zero.
+// Equal keys are equal names, and comparing them is cheap.
+struct NameKey {
+    std::uint64_t head = 0, tail = 0;
+    auto operator<=>(const NameKey&) const = default;
 };
+
+NameKey keyOf(const Name16& field) {
+    Name16 clean{};
+    const std::string_view text = fieldText(field);
+    std::memcpy(clean.data(), text.data(), text.size());
+    NameKey k;
+    std::memcpy(&k.head, clean.data(), 8);
+    std::memcpy(&k.tail, clean.data() + 8, 8);
+    return k;
+}
+
+Name16 fieldOf(const NameKey& k) {
+    Name16 field{};
+    std::memcpy(field.data(), &k.head, 8);
+    std::memcpy(field.data() + 8, &k.tail, 8);
+    return field;
+}
 
 // What the check needs of one target.
 struct PruefZiel {
-    Name16 name{}; // for the result line
-    int id = 0;
+    NameKey name;
     bool sonne = false;
     double dDH = 0, dDist = 0, dHz0 = 0, dZD0 = 0;
 };
@@ -35,57 +50,76 @@ struct PruefZiel {
 struct PruefStation {
     std::string name;
     std::vector<PruefZiel> ziele;
-    // (name id, target position) in ascending order: the targets of one name, in block order.
-    std::vector<std::pair<int, int>> byId;
+    // (name, target position), ascending: the targets of one name, in block order.
+    std::vector<std::pair<NameKey, int>> byName;
 
-    auto named(int id) const {
-        return std::equal_range(byId.begin(), byId.end(), std::pair<int, int>{id, 0},
-                                [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto named(const NameKey& target) const {
+        struct Less {
+            bool operator()(const std::pair<NameKey, int>& x, const NameKey& n) const {
+                return x.first < n;
+            }
+            bool operator()(const NameKey& n, const std::pair<NameKey, int>& x) const {
+                return n < x.first;
+            }
+        };
+        return std::equal_range(byName.begin(), byName.end(), target, Less{});
+    }
+    std::size_t bytes() const {
+        return sizeof(PruefStation) + name.capacity() + ziele.capacity() * sizeof(PruefZiel) +
+               byName.capacity() * sizeof(byName[0]);
     }
 };
 
-PruefStation compact(const TStandpunkt& ps, const TZielpunkte& pz, NameIds& ids) {
-    PruefStation s;
-    s.name = std::string(fieldText(ps.sNR));
+void compact(const TStandpunkt& ps, const TZielpunkte& pz, PruefStation& s) {
+    s.name.assign(fieldText(ps.sNR));
     const int count = targetCount(ps.iZiele);
+    s.ziele.clear();
+    s.byName.clear();
     s.ziele.reserve(static_cast<std::size_t>(count));
+    s.byName.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TZielpunkt& t = pz[static_cast<std::size_t>(i)];
-        s.ziele.push_back({t.sNr, ids.of(fieldText(t.sNr)),
-                           fieldText(t.sBem).find("SONNE") != std::string_view::npos, t.dDH,
-                           t.dDist, t.dHz0, t.dZD0});
-        s.byId.emplace_back(s.ziele.back().id, i);
+        s.ziele.push_back({keyOf(t.sNr), fieldText(t.sBem).find("SONNE") != std::string_view::npos,
+                           t.dDH, t.dDist, t.dHz0, t.dZD0});
+        s.byName.emplace_back(s.ziele.back().name, i);
     }
-    std::sort(s.byId.begin(), s.byId.end());
-    return s;
+    std::sort(s.byName.begin(), s.byName.end());
 }
 
-void addLine(std::vector<std::string>& out, const std::string& station, const Name16& target,
-             double a, double b, const char* label, double diff, int decimals) {
-    std::string line;
-    line.reserve(72);
-    appendPadRight(line, station, 16);
-    line += ' ';
-    appendPadRight(line, fieldText(target), 16);
-    line += ' ';
-    appendFixed(line, a, 9, decimals);
-    line += ' ';
-    appendFixed(line, b, 9, decimals);
-    line += label;
-    appendFixed(line, diff, 9, decimals);
-    out.push_back(std::move(line));
-}
+// Builds each result line in one reused buffer and hands it on.
+class LineOut {
+  public:
+    explicit LineOut(const CheckSink& sink) : sink_(sink) { line_.reserve(80); }
+    void add(const std::string& station, const NameKey& target, double a, double b,
+             const char* label, double diff, int decimals) {
+        line_.clear();
+        appendPadRight(line_, station, 16);
+        line_ += ' ';
+        const Name16 field = fieldOf(target);
+        appendPadRight(line_, fieldText(field), 16);
+        line_ += ' ';
+        appendFixed(line_, a, 9, decimals);
+        line_ += ' ';
+        appendFixed(line_, b, 9, decimals);
+        line_ += label;
+        appendFixed(line_, diff, 9, decimals);
+        sink_(line_);
+    }
+
+  private:
+    const CheckSink& sink_;
+    std::string line_;
+};
 
 // One pair of occupations: the orientation difference, then the four tests per matching
 // pair of targets.
-void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim,
-                 std::vector<std::string>& out) {
+void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim, LineOut& out) {
     double sum = 0;
     int count = 0;
     // Every (a, b) of equal names in the order of a nested loop over A and B, so that the
     // sum is formed in that order too.
     for (const PruefZiel& a : A.ziele) {
-        auto [from, to] = B.named(a.id);
+        auto [from, to] = B.named(a.name);
         for (auto it = from; it != to; ++it) {
             const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dHz0 > 0 && b.dHz0 > 0) {
@@ -98,45 +132,106 @@ void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim
 
     for (const PruefZiel& a : A.ziele) {
         if (a.sonne) continue;
-        auto [from, to] = B.named(a.id);
+        auto [from, to] = B.named(a.name);
         for (auto it = from; it != to; ++it) {
             const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dDH != 0 && b.dDH != 0 &&
                 std::fabs(std::fabs(a.dDH) - std::fabs(b.dDH)) > lim.MaxDH)
-                addLine(out, A.name, a.name, a.dDH, b.dDH, " fdH  ", std::fabs(a.dDH - b.dDH), 3);
+                out.add(A.name, a.name, a.dDH, b.dDH, " fdH  ", std::fabs(a.dDH - b.dDH), 3);
             if (a.dDist > 0 && b.dDist > 0) {
                 double d = std::fabs(a.dDist - b.dDist);
-                if (d > lim.MaxDI) addLine(out, A.name, a.name, a.dDist, b.dDist, " fDist ", d, 3);
+                if (d > lim.MaxDI) out.add(A.name, a.name, a.dDist, b.dDist, " fDist ", d, 3);
             }
             // No presence test and no reduction modulo 400: a missing direction shows up.
             double dHz = std::fabs(a.dHz0 - (b.dHz0 + orientation));
-            if (dHz > lim.MaxHz) addLine(out, A.name, a.name, a.dHz0, b.dHz0, " fHz0  ", dHz, 4);
+            if (dHz > lim.MaxHz) out.add(A.name, a.name, a.dHz0, b.dHz0, " fHz0  ", dHz, 4);
             if (a.dZD0 > 0 && b.dZD0 > 0) {
                 double d = std::fabs(a.dZD0 - b.dZD0);
-                if (d > lim.MaxZD) addLine(out, A.name, a.name, a.dZD0, b.dZD0, " fZD0  ", d, 4);
+                if (d > lim.MaxZD) out.add(A.name, a.name, a.dZD0, b.dZD0, " fZD0  ", d, 4);
             }
         }
     }
 }
 
-// Index positions of every name that occurs more than once, each group in index order,
-// the groups ordered by their first position.
-std::vector<std::vector<int>> repeatedNames(const IndexList& index) {
+// The entries whose name occurs more than once: for each, the later entries of its name.
+struct RepeatedNames {
+    std::vector<std::vector<int>> groups; // index positions of one name, ascending
+    std::vector<int> groupOf;             // per index position; -1 for a name seen once
+    std::vector<int> rankOf;              // per index position: its place in its group
+    std::uint64_t pairs = 0;
+};
+
+RepeatedNames repeatedNames(const IndexList& index) {
+    RepeatedNames r;
     std::unordered_map<std::string_view, std::vector<int>> byName;
     for (int i = 0; i < index.count(); ++i)
         byName[index.at(i).text].push_back(i);
-    std::vector<std::vector<int>> groups;
-    for (auto& [name, positions] : byName)
-        if (positions.size() > 1) groups.push_back(std::move(positions));
-    std::sort(groups.begin(), groups.end(),
-              [](const auto& a, const auto& b) { return a.front() < b.front(); });
-    return groups;
+    r.groupOf.assign(static_cast<std::size_t>(index.count()), -1);
+    r.rankOf.assign(static_cast<std::size_t>(index.count()), 0);
+    for (auto& [name, positions] : byName) {
+        if (positions.size() < 2) continue;
+        const int g = static_cast<int>(r.groups.size());
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            r.groupOf[static_cast<std::size_t>(positions[k])] = g;
+            r.rankOf[static_cast<std::size_t>(positions[k])] = static_cast<int>(k);
+        }
+        const std::uint64_t m = positions.size();
+        r.pairs += m * (m - 1) / 2;
+        r.groups.push_back(std::move(positions));
+    }
+    return r;
 }
 
-// Lines of the pairs whose first entry is `first`, as a range of the collected lines.
-struct Chunk {
-    int first;
-    std::size_t begin, end;
+// The compact blocks of the repeated entries, held while they fit into the budget; an entry
+// is let go once its own pairs are done, as no later pair needs it.
+class HeldBlocks {
+  public:
+    HeldBlocks(ByteFile& f, const IndexList& index, std::size_t budget)
+        : f_(f), index_(index), budget_(budget), held_(static_cast<std::size_t>(index.count())) {}
+
+    // Fills the budget in file order, so that the read-ahead serves neighbouring blocks.
+    void prefill(const RepeatedNames& r) {
+        std::vector<int> all;
+        for (const auto& g : r.groups)
+            all.insert(all.end(), g.begin(), g.end());
+        std::sort(all.begin(), all.end(),
+                  [&](int a, int b) { return index_.at(a).offset < index_.at(b).offset; });
+        for (int i : all) {
+            get(i, scratchA_);
+            if (!held_[static_cast<std::size_t>(i)]) break;
+        }
+    }
+
+    // The block of entry i, from the held ones or read into `scratch` (and held if it fits).
+    const PruefStation* get(int i, PruefStation& scratch) {
+        auto& slot = held_[static_cast<std::size_t>(i)];
+        if (slot) return slot.get();
+        LiesPruefblock(f_, index_.at(i).offset, ps_, pz_);
+        compact(ps_, pz_, scratch);
+        const std::size_t bytes = scratch.bytes();
+        if (used_ + bytes > budget_) return &scratch;
+        slot = std::make_unique<PruefStation>(scratch);
+        used_ += slot->bytes();
+        return slot.get();
+    }
+    void release(int i) {
+        auto& slot = held_[static_cast<std::size_t>(i)];
+        if (!slot) return;
+        used_ -= slot->bytes();
+        slot.reset();
+    }
+    PruefStation& scratchA() { return scratchA_; }
+    PruefStation& scratchB() { return scratchB_; }
+
+  private:
+    ByteFile& f_;
+    const IndexList& index_;
+    std::size_t budget_;
+    std::size_t used_ = 0;
+    std::vector<std::unique_ptr<PruefStation>> held_;
+    PruefStation scratchA_, scratchB_;
+    TStandpunkt ps_;
+    TZielpunkte pz_;
 };
 
 } // namespace
@@ -152,59 +247,43 @@ void LiesPruefblock(ByteFile& f, std::uint32_t offset, TStandpunkt& ps, TZielpun
     faceMeans(ps, pz);
 }
 
-std::vector<std::string>
-CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex, const Limits& limits,
-                     const std::function<void(int done, int total)>& progress) {
-    std::vector<std::string> lines;
-    if (stationIndex.empty()) return lines;
+bool CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex,
+                          const Limits& limits, const CheckSink& sink,
+                          const CheckProgress& progress, std::size_t heldBytes) {
+    if (stationIndex.empty()) return true;
     ByteFile f(path);
-    const auto groups = repeatedNames(stationIndex);
-    int total = 0;
-    for (const auto& g : groups)
-        total += static_cast<int>(g.size());
+    const RepeatedNames r = repeatedNames(stationIndex);
+    std::uint64_t done = 0;
+    if (progress && r.pairs > 0 && !progress(0, r.pairs)) return false;
 
-    std::vector<Chunk> chunks;
-    TStandpunkt ps;
-    TZielpunkte pz;
-    std::vector<PruefStation> members;
-    int done = 0;
-    if (progress && total > 0) progress(0, total);
-    for (const auto& group : groups) {
-        // Read in file order, so that the read-ahead serves neighbouring blocks.
-        std::vector<std::size_t> byOffset(group.size());
-        for (std::size_t k = 0; k < group.size(); ++k)
-            byOffset[k] = k;
-        std::sort(byOffset.begin(), byOffset.end(), [&](std::size_t a, std::size_t b) {
-            return stationIndex.at(group[a]).offset < stationIndex.at(group[b]).offset;
-        });
-        members.assign(group.size(), {});
-        NameIds ids;
-        for (std::size_t k : byOffset) {
-            LiesPruefblock(f, stationIndex.at(group[k]).offset, ps, pz);
-            members[k] = compact(ps, pz, ids);
+    HeldBlocks blocks(f, stationIndex, heldBytes);
+    blocks.prefill(r);
+    LineOut out(sink);
+    for (int i = 0; i < stationIndex.count(); ++i) {
+        const int g = r.groupOf[static_cast<std::size_t>(i)];
+        if (g < 0) continue;
+        const std::vector<int>& group = r.groups[static_cast<std::size_t>(g)];
+        const PruefStation* A = blocks.get(i, blocks.scratchA());
+        for (std::size_t q = static_cast<std::size_t>(r.rankOf[static_cast<std::size_t>(i)]) + 1;
+             q < group.size(); ++q) {
+            const PruefStation* B = blocks.get(group[q], blocks.scratchB());
+            // The names as stored decide, as reading every pair would.
+            if (A->name == B->name) comparePair(*A, *B, limits, out);
+            ++done;
+            if (progress && !progress(done, r.pairs)) return false;
         }
-        for (std::size_t p = 0; p < group.size(); ++p) {
-            Chunk c{group[p], lines.size(), 0};
-            for (std::size_t q = p + 1; q < group.size(); ++q)
-                // The names as stored decide, as reading every pair would.
-                if (members[p].name == members[q].name)
-                    comparePair(members[p], members[q], limits, lines);
-            c.end = lines.size();
-            if (c.end > c.begin) chunks.push_back(c);
-        }
-        done += static_cast<int>(group.size());
-        if (progress) progress(done, total);
+        blocks.release(i);
     }
     f.close();
+    return true;
+}
 
-    std::stable_sort(chunks.begin(), chunks.end(),
-                     [](const Chunk& a, const Chunk& b) { return a.first < b.first; });
-    std::vector<std::string> ordered;
-    ordered.reserve(lines.size());
-    for (const Chunk& c : chunks)
-        for (std::size_t k = c.begin; k < c.end; ++k)
-            ordered.push_back(std::move(lines[k]));
-    return ordered;
+std::vector<std::string> CheckDoppelmessungen(const std::string& path,
+                                              const IndexList& stationIndex, const Limits& limits) {
+    std::vector<std::string> lines;
+    CheckDoppelmessungen(path, stationIndex, limits,
+                         [&](const std::string& line) { lines.push_back(line); });
+    return lines;
 }
 
 } // namespace kal

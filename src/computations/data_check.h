@@ -6,6 +6,7 @@
 #include "measurement/index_list.h"
 #include "measurement/records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,14 +18,29 @@ namespace kal {
 // distance (and the mean zenith distance as stored) where there is one, then the face means.
 void LiesPruefblock(ByteFile& f, std::uint32_t offset, TStandpunkt& ps, TZielpunkte& pz);
 
-// The result lines (Windows-1252 bytes, names byte for byte) for every pair of index entries
-// with equal station names, in the index's current order: pair (i, j) before (i, j+1), all
-// pairs of entry i before those of entry i+1. Only blocks whose name occurs more than once
-// in the index are read, each once; memory grows with the largest group of equal names.
-// `progress` gets (blocks read, blocks to read) before the first group and after each. With an
-// empty index nothing is opened and no line results.
-std::vector<std::string>
-CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex, const Limits& limits,
-                     const std::function<void(int done, int total)>& progress = {});
+// Gets each result line (Windows-1252 bytes) as soon as it is found; the reference is valid
+// only during the call.
+using CheckSink = std::function<void(const std::string& line)>;
+// Gets (pairs compared, pairs to compare) before the first pair and after each; returning
+// false ends the check there.
+using CheckProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Compact blocks held at most during one check; blocks beyond it are read again when needed.
+inline constexpr std::size_t kCheckHeldBytes = std::size_t{32} << 20;
+
+// Hands the result lines (names byte for byte) for every pair of index entries with equal
+// station names to `sink`, in the index's current order: pair (i, j) before (i, j+1), all
+// pairs of entry i before those of entry i+1. Only blocks whose name occurs more than once in
+// the index are read. Memory does not grow with the number of lines: at most `heldBytes` of
+// blocks are kept, the rest is read anew for each pair. Returns false when `progress` stopped
+// the check. With an empty index nothing is opened and no line results.
+bool CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex,
+                          const Limits& limits, const CheckSink& sink,
+                          const CheckProgress& progress = {},
+                          std::size_t heldBytes = kCheckHeldBytes);
+
+// The same, collecting the lines: for small files.
+std::vector<std::string> CheckDoppelmessungen(const std::string& path,
+                                              const IndexList& stationIndex, const Limits& limits);
 
 } // namespace kal

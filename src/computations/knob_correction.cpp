@@ -45,17 +45,39 @@ std::string cornerLine(const char* head, const std::string& name, const char* si
     return line;
 }
 
+// The listing of one run: the first lines, then one line saying how many more there were, so
+// that stations occupied very often cannot fill the memory.
+class Listing {
+  public:
+    bool full() const { return lines_.size() >= kKnopfListingLimit; }
+    void add(std::string line) {
+        if (full())
+            ++more_;
+        else
+            lines_.push_back(std::move(line));
+    }
+    void skip(std::uint64_t count) { more_ += count; }
+    std::vector<std::string> finish() {
+        if (more_ > 0) lines_.push_back("... und " + std::to_string(more_) + " weitere Zeilen");
+        return std::move(lines_);
+    }
+
+  private:
+    std::vector<std::string> lines_;
+    std::uint64_t more_ = 0;
+};
+
 // The triangles of every ordered pair of mutually observing entries; returns the radius as
 // left by the last pair that passed the width test (0 when none did).
-double triangles(const std::vector<SPIdxTyp>& idx, const std::string& PNR,
-                 std::vector<std::string>& lines) {
+double triangles(const std::vector<SPIdxTyp>& idx, const KnopfSichten& sichten,
+                 const std::string& PNR, Listing& listing) {
     double Rm = 0;
     for (int i = 0; i < static_cast<int>(idx.size()); ++i) {
         const SPIdxTyp& I = idx[static_cast<std::size_t>(i)];
-        for (const KnopfSicht& atJ : I.sichten) { // station j observed station i
+        for (const KnopfSicht& atJ : sichten.of(I)) { // station j observed station i
             const int j = atJ.b;
             const SPIdxTyp& J = idx[static_cast<std::size_t>(j)];
-            const KnopfSicht* atI = J.sichtVon(i); // station i observed station j
+            const KnopfSicht* atI = sichten.von(J, i); // station i observed station j
             if (!atI) continue;
             const double r = foldAngle(atI->RI - I.RIKN);
             const double s = foldAngle(atJ.RI - J.RIKN);
@@ -76,10 +98,14 @@ double triangles(const std::vector<SPIdxTyp>& idx, const std::string& PNR,
                 Rm = Ri;
             else if (Rj > 0)
                 Rm = Rj;
-            lines.push_back(kTriangleTitle + PNR);
-            lines.push_back(cornerLine("Punkt A ", J.SPNR, " a ", a, "Alfa  ", s, "Radius=", Ri));
-            lines.push_back(cornerLine("Punkt B ", I.SPNR, " b ", b, "Beta  ", r, "Radius=", Rj));
-            lines.push_back(cornerLine("Punkt C ", PNR, " c ", c, "Gamma ", g, "Mittel=", Rm));
+            if (listing.full()) {
+                listing.skip(4);
+                continue;
+            }
+            listing.add(kTriangleTitle + PNR);
+            listing.add(cornerLine("Punkt A ", J.SPNR, " a ", a, "Alfa  ", s, "Radius=", Ri));
+            listing.add(cornerLine("Punkt B ", I.SPNR, " b ", b, "Beta  ", r, "Radius=", Rj));
+            listing.add(cornerLine("Punkt C ", PNR, " c ", c, "Gamma ", g, "Mittel=", Rm));
         }
     }
     return Rm;
@@ -104,18 +130,19 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
     const std::string protocol = protocolPath(path);
     FileView seen;
     KnopfBlock blk;
+    KnopfSichten sichten;
     std::vector<SPIdxTyp> idx;
     {
         ByteFile f(path);
         // The index's offsets must describe this file as it is.
         if (view) checkView(f, view);
         seen.stamp = f.stamp();
-        idx = BaueKnopfindex(f, stationIndex, PNR, blk);
+        idx = BaueKnopfindex(f, stationIndex, PNR, blk, sichten);
         f.close();
     }
 
-    std::vector<std::string> lines;
-    const double Rm = triangles(idx, PNR, lines);
+    Listing listing;
+    const double Rm = triangles(idx, sichten, PNR, listing);
     for (const SPIdxTyp& e : idx) {
         if (!(e.zKnopf > 0)) continue;
         double T = Rm * cotGon(e.zKnopf);
@@ -124,9 +151,10 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
             appendPadRight(line, e.SPNR, 16);
             line += " T ";
             appendFixed(line, T, 7, 3);
-            lines.push_back(std::move(line));
+            listing.add(std::move(line));
         }
     }
+    std::vector<std::string> lines = listing.finish();
 
     // No lock is held while the user decides; the change below is refused if the file was
     // changed meanwhile.

@@ -17,12 +17,12 @@ bool finiteReadings(const TZielpunkt& t) {
            std::isfinite(t.dZD2);
 }
 
-// Sets (or, for a later target of the same name, replaces) the observation of entry b.
-void setSicht(SPIdxTyp& entry, const KnopfSicht& s) {
-    if (!entry.sichten.empty() && entry.sichten.back().b == s.b)
-        entry.sichten.back() = s;
+// Sets (or, for a later target of the same name, replaces) the observation made at entry b.
+void setSicht(std::vector<KnopfSicht>& sichten, const KnopfSicht& s) {
+    if (!sichten.empty() && sichten.back().b == s.b)
+        sichten.back() = s;
     else
-        entry.sichten.push_back(s);
+        sichten.push_back(s);
 }
 
 } // namespace
@@ -40,10 +40,11 @@ std::string SchreibKnopfblock(std::uint32_t offset, const KnopfBlock& blk) {
     return encodeStationV2(static_cast<std::uint32_t>(end + 1), blk.PS, blk.iVer, blk.PZ, targets);
 }
 
-const KnopfSicht* SPIdxTyp::sichtVon(int b) const {
-    auto it = std::lower_bound(sichten.begin(), sichten.end(), b,
-                               [](const KnopfSicht& s, int v) { return s.b < v; });
-    return it != sichten.end() && it->b == b ? &*it : nullptr;
+const KnopfSicht* KnopfSichten::von(const SPIdxTyp& a, int b) const {
+    const std::vector<KnopfSicht>& s = of(a);
+    auto it =
+        std::lower_bound(s.begin(), s.end(), b, [](const KnopfSicht& x, int v) { return x.b < v; });
+    return it != s.end() && it->b == b ? &*it : nullptr;
 }
 
 double knopfBreite(double dHz1, double dHz2) {
@@ -53,8 +54,9 @@ double knopfBreite(double dHz1, double dHz2) {
 }
 
 std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
-                                     std::string_view PNR, KnopfBlock& blk) {
+                                     std::string_view PNR, KnopfBlock& blk, KnopfSichten& sichten) {
     std::vector<SPIdxTyp> index;
+    std::unordered_map<std::string, int> nameIds;
     for (const IndexEntry& e : stationIndex.entries()) {
         LiesKnopfblock(f, e.offset, blk);
         for (int k = 0; k < targetCount(blk.PS.iZiele); ++k) {
@@ -69,25 +71,24 @@ std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
             entry.DeltaKn = d;
             entry.ZPKnopf = k + 1;
             entry.zKnopf = t.dZD0;
+            entry.nameId =
+                nameIds.try_emplace(entry.SPNR, static_cast<int>(nameIds.size())).first->second;
             index.push_back(std::move(entry));
         }
     }
 
-    // Mutual observations: each entry's block once, its targets matched to the entries
-    // whose station they name.
-    std::unordered_map<std::string_view, std::vector<int>> byName;
-    for (int a = 0; a < static_cast<int>(index.size()); ++a)
-        byName[index[static_cast<std::size_t>(a)].SPNR].push_back(a);
+    // Mutual observations: each entry's block once, its targets matched to the station names
+    // of the entries.
+    sichten.byName_.assign(nameIds.size(), {});
     for (int b = 0; b < static_cast<int>(index.size()); ++b) {
         LiesKnopfblock(f, index[static_cast<std::size_t>(b)].SPI, blk);
         for (int k = 0; k < targetCount(blk.PS.iZiele); ++k) {
             const TZielpunkt& t = blk.PZ[static_cast<std::size_t>(k)];
-            auto it = byName.find(fieldText(t.sNr));
-            if (it == byName.end()) continue;
+            auto it = nameIds.find(std::string(fieldText(t.sNr)));
+            if (it == nameIds.end()) continue;
             KnopfSicht s{b, k + 1, t.dHz0, std::sin(t.dZD0 / kRho) * t.dDist + t.dExz};
             if (!std::isfinite(s.RI) || !std::isfinite(s.ST)) continue;
-            for (int a : it->second)
-                setSicht(index[static_cast<std::size_t>(a)], s);
+            setSicht(sichten.byName_[static_cast<std::size_t>(it->second)], s);
         }
     }
     return index;

@@ -5,6 +5,7 @@
 #include "measurement/index_list.h"
 #include "measurement/records.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,19 +42,38 @@ struct SPIdxTyp {
     double DeltaKn = 0;    // knob width seen from here, gon
     int ZPKnopf = 0;       // position of the knob target in the block, from 1
     double zKnopf = 0;     // mean zenith distance to the knob, gon
-    // The entries that observed this station, by ascending b; entries that did not are
+    int nameId = 0;        // the station name among the entries' names, for KnopfSichten
+};
+
+// The observations of the entries' stations, kept once per station name: every entry of a
+// name was observed alike, so a name occupied often costs no more than once.
+class KnopfSichten {
+  public:
+    // The entries that observed the station of `a`, by ascending b; entries that did not are
     // absent (their ZPI would be 0).
-    std::vector<KnopfSicht> sichten;
-    const KnopfSicht* sichtVon(int b) const;
+    const std::vector<KnopfSicht>& of(const SPIdxTyp& a) const {
+        return byName_[static_cast<std::size_t>(a.nameId)];
+    }
+    // The observation made at entry b of the station of `a`, or null.
+    const KnopfSicht* von(const SPIdxTyp& a, int b) const;
+
+  private:
+    friend std::vector<SPIdxTyp> BaueKnopfindex(ByteFile&, const IndexList&, std::string_view,
+                                                KnopfBlock&, KnopfSichten&);
+    std::vector<std::vector<KnopfSicht>> byName_;
 };
 
 // The folded face difference |dHz2 - dHz1 + 200| brought into 0..200 gon.
 double knopfBreite(double dHz1, double dHz2);
 
 // Builds the knob index for the target name PNR: entries in the station index's current
-// order, then the mutual observations. Targets with readings that are not finite numbers
-// do not enter it.
+// order, then the mutual observations into `sichten`. Targets with readings that are not
+// finite numbers do not enter it. Memory grows with the entries and their targets, not with
+// the pairs of entries.
 std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
-                                     std::string_view PNR, KnopfBlock& blk);
+                                     std::string_view PNR, KnopfBlock& blk, KnopfSichten& sichten);
+
+// The listing of one run keeps at most this many lines, then says how many more there were.
+inline constexpr std::size_t kKnopfListingLimit = 100000;
 
 } // namespace kal

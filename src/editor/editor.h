@@ -26,7 +26,14 @@ struct ResultsPanel {
     bool visible = false;
     std::vector<std::string> lines; // UTF-8
     bool wantsFocus = false;
+    // Below the lines: how many there are in all when not all are shown, or that the check
+    // was cancelled.
+    std::string note;
+    bool canSaveAll = false; // the complete list can be written to a text file
 };
+
+// At most this many result lines are kept for the panel.
+inline constexpr std::size_t kPanelLineLimit = 100000;
 
 // The four fields of the parameters window, in the order Horizontal, Vertikal, Distanz, Delta H.
 enum LimitField { LimitHz, LimitZD, LimitDI, LimitDH, LimitFieldCount };
@@ -86,6 +93,8 @@ class Editor {
     // Results panel.
     void Memo1Escape();
     void panelFocusTaken() { panel_.wantsFocus = false; }
+    // Runs the data check again and writes every line to a text file (Windows-1252, CR LF).
+    void saveCheckList(const std::string& path);
 
     // Parameters window (TForm2).
     void ToolButton21Click(); // reloads the limits; the front end then shows the window

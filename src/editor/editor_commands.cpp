@@ -13,8 +13,11 @@
 #include "text/cp1252.h"
 #include "text/io_error.h"
 #include "text/number_format.h"
+#include "text/text_file.h"
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 
 namespace kal {
 
@@ -84,23 +87,80 @@ void Editor::showPanelLines(const std::string& caption,
                             const std::vector<std::string>& cp1252Lines) {
     panel_.caption = caption;
     panel_.lines.clear();
+    panel_.note.clear();
+    panel_.canSaveAll = false;
     for (const auto& l : cp1252Lines)
         panel_.lines.push_back(cp1252ToUtf8(l));
 }
 
+namespace {
+
+// Ends the cancellable progress display however the check ends.
+class CancellableProgress {
+  public:
+    explicit CancellableProgress(UserInterface& ui) : ui_(ui) {}
+    ~CancellableProgress() { ui_.progressOrCancel(0, 0); }
+    CancellableProgress(const CancellableProgress&) = delete;
+    CancellableProgress& operator=(const CancellableProgress&) = delete;
+    bool operator()(std::uint64_t done, std::uint64_t total) {
+        if (!throttle_.due() && done > 0 && done < total) return true;
+        return ui_.progressOrCancel(done, total);
+    }
+
+  private:
+    UserInterface& ui_;
+    Throttle throttle_;
+};
+
+} // namespace
+
 void Editor::ToolButton19Click() {
     panel_.caption = "Messdatencheck";
     panel_.lines.clear();
+    panel_.note.clear();
+    panel_.canSaveAll = false;
     guarded([&] {
-        std::vector<std::string> lines = CheckDoppelmessungen(
-            st_.AktFileName, st_.stationIndex, limits_, [&](int done, int total) {
-                ui_.progress(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(total),
-                             false);
-            });
-        ui_.progress(0, 0, false);
-        showPanelLines("Messdatencheck", lines);
+        std::uint64_t found = 0;
+        bool complete = false;
+        {
+            CancellableProgress progress(ui_);
+            // Only the first lines are kept: a file with few names occupied very often gives
+            // millions.
+            complete = CheckDoppelmessungen(
+                st_.AktFileName, st_.stationIndex, limits_,
+                [&](const std::string& line) {
+                    if (found++ < kPanelLineLimit) panel_.lines.push_back(cp1252ToUtf8(line));
+                },
+                std::ref(progress));
+        }
+        if (!complete)
+            panel_.note = "Abgebrochen nach " + std::to_string(found) + " Zeilen";
+        else if (found > kPanelLineLimit)
+            panel_.note = std::to_string(found) + " Zeilen, gezeigt werden die ersten " +
+                          std::to_string(kPanelLineLimit);
+        panel_.canSaveAll = !complete || found > kPanelLineLimit;
         panel_.visible = true;
         panel_.wantsFocus = true;
+    });
+}
+
+void Editor::saveCheckList(const std::string& path) {
+    guarded([&] {
+        bool complete = false;
+        try {
+            TextFileWriter out(path, TextFileWriter::Mode::Create);
+            {
+                CancellableProgress progress(ui_);
+                complete = CheckDoppelmessungen(
+                    st_.AktFileName, st_.stationIndex, limits_,
+                    [&](const std::string& line) { out.writeLine(line); }, std::ref(progress));
+            }
+            out.close();
+        } catch (...) {
+            std::remove(path.c_str()); // no partial list left behind
+            throw;
+        }
+        if (!complete) std::remove(path.c_str());
     });
 }
 

@@ -26,6 +26,12 @@ class UserInterface {
     // Long work: how far it is (total 0 ends the progress display). The front end keeps its
     // window painted here; `stateChanged` says the editor state should be shown again.
     virtual void progress(std::uint64_t done, std::uint64_t total, bool stateChanged) = 0;
+    // Long work the user may stop ("Abbrechen"): false once the user has cancelled. Total 0
+    // ends the display.
+    virtual bool progressOrCancel(std::uint64_t done, std::uint64_t total) {
+        progress(done, total, false);
+        return true;
+    }
     // The results panel was filled and should be shown before the question that follows.
     virtual void showPanelNow() = 0;
 };

@@ -18,24 +18,73 @@ std::string num(std::uint64_t v) {
     return std::to_string(v);
 }
 
-// Block after block, each length following from its target count, as the export reads.
-struct Sequence {
-    std::vector<std::uint32_t> starts;
-    std::uint64_t reached = 0; // where reading in sequence ended
+// Collects the findings block by block. A finding of the same kind as one in the block
+// before extends that one; kinds are told apart by a key that leaves out what changes from
+// block to block.
+class Findings {
+  public:
+    explicit Findings(VerifyReport& rep) : rep_(rep) {}
+
+    // A new block begins at `offset`; only runs that reached the block before stay open.
+    void block(std::uint64_t offset) {
+        std::erase_if(open_,
+                      [&](const Run& r) { return rep_.findings[r.index].lastOffset != current_; });
+        current_ = offset;
+    }
+    void add(std::uint64_t offset, std::string key, std::string text) {
+        for (Run& r : open_)
+            if (r.key == key) {
+                VerifyFinding& f = rep_.findings[r.index];
+                if (f.lastOffset == offset) return; // already there for this block
+                ++f.count;
+                f.lastOffset = offset;
+                return;
+            }
+        if (rep_.findings.size() >= kMaxVerifyFindings) {
+            ++rep_.moreFindings;
+            return;
+        }
+        rep_.findings.push_back({offset, std::move(text), 1, offset});
+        open_.push_back({std::move(key), rep_.findings.size() - 1});
+    }
+    void add(std::uint64_t offset, const std::string& text) { add(offset, text, text); }
+
+  private:
+    struct Run {
+        std::string key;
+        std::size_t index;
+    };
+    VerifyReport& rep_;
+    std::vector<Run> open_;
+    std::uint64_t current_ = ~std::uint64_t{0};
 };
 
+// Where reading block after block ended, and the last block it read.
+struct Sequence {
+    std::uint64_t reached = 0;
+    std::uint64_t lastStart = 0;
+    bool any = false;
+};
+
+// The length of the block at `offset` as reading in sequence takes it.
+std::uint64_t sequenceLength(ByteFile& f, std::uint64_t offset) {
+    unsigned char head[kStationHeaderV2];
+    f.seek(offset);
+    f.read(head, sizeof head);
+    return blockLengthV2(static_cast<std::uint32_t>(targetCount(le::u32(head + 28))));
+}
+
+// Block after block, each length following from its target count, as the export reads.
 Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
     Sequence seq;
-    auto& starts = seq.starts;
-    auto add = [&](std::uint64_t at, std::string text) {
-        rep.findings.push_back({at, std::move(text)});
-    };
+    Findings found(rep);
     std::uint64_t offset = 0;
     while (offset < rep.fileSize) {
+        found.block(offset);
         const std::uint64_t remaining = rep.fileSize - offset;
         if (remaining < kStationHeaderV2) {
-            add(offset, num(remaining) + " überzählige Bytes am Dateiende, zu wenig für einen "
-                                         "Standpunktkopf");
+            found.add(offset, num(remaining) + " überzählige Bytes am Dateiende, zu wenig für "
+                                               "einen Standpunktkopf");
             break;
         }
         unsigned char head[kStationHeaderV2];
@@ -45,25 +94,30 @@ Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
         const std::uint32_t version = le::u32(head + 20);
         const std::uint32_t count = le::u32(head + 28);
         if (version <= kVersion1Limit)
-            add(offset, "Versionswort " + num(version) + " ist kein Ver.-2-Wort (Ver.-1-Block?)");
+            found.add(offset,
+                      "Versionswort " + num(version) + " ist kein Ver.-2-Wort (Ver.-1-Block?)");
         if (static_cast<std::int32_t>(count) > kMaxZiele) {
-            add(offset, num(count) + " Zielpunkte angegeben, höchstens 50 möglich; die Blöcke "
-                                     "dahinter lassen sich nicht der Reihe nach lesen");
+            found.add(offset, num(count) + " Zielpunkte angegeben, höchstens 50 möglich; die "
+                                           "Blöcke dahinter lassen sich nicht der Reihe nach "
+                                           "lesen");
             break;
         }
         if (static_cast<std::int32_t>(count) < 0)
-            add(offset, "Zielpunktanzahl " + num(count) + " ist ungültig und wird als 0 gelesen");
+            found.add(offset,
+                      "Zielpunktanzahl " + num(count) + " ist ungültig und wird als 0 gelesen");
         const std::uint64_t length = blockLengthV2(static_cast<std::uint32_t>(targetCount(count)));
         if (length > remaining) {
-            add(offset, "Block abgeschnitten: " + num(targetCount(count)) +
-                            " Zielpunkte angegeben, es fehlen " + num(length - remaining) +
-                            " Bytes");
+            found.add(offset, "Block abgeschnitten: " + num(targetCount(count)) +
+                                  " Zielpunkte angegeben, es fehlen " + num(length - remaining) +
+                                  " Bytes");
             break;
         }
         if (link != offset + length + 1)
-            add(offset, "Verkettungswort " + num(link) + " falsch, richtig wäre " +
-                            num(offset + length + 1));
-        starts.push_back(static_cast<std::uint32_t>(offset));
+            found.add(offset, "Verkettungswort " + num(link) + " falsch",
+                      "Verkettungswort " + num(link) + " falsch, richtig wäre " +
+                          num(offset + length + 1));
+        seq.lastStart = offset;
+        seq.any = true;
         ++rep.blocks;
         offset += length;
     }
@@ -72,20 +126,22 @@ Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
 }
 
 // Along the link words, as the editor walks. Stops at the first place where it leaves the
-// blocks found in sequence, and says what the editor will miss.
+// blocks found in sequence, and says what the editor will miss. The blocks in sequence are
+// walked along in step, so that none of their offsets need be kept.
 void walkByLinks(ByteFile& f, VerifyReport& rep, const Sequence& seq) {
-    auto add = [&](std::uint64_t at, std::string text) {
-        rep.findings.push_back({at, std::move(text)});
-    };
+    Findings found(rep);
     const std::uint64_t size = rep.fileSize;
+    std::uint64_t inSequence = 0; // the block start in sequence not before `offset`
     std::uint64_t offset = 0;
     while (offset < size) {
+        found.block(offset);
         // Beyond a block that could not be read in sequence there is nothing to compare with.
         if (offset >= seq.reached) return;
-        if (!std::binary_search(seq.starts.begin(), seq.starts.end(),
-                                static_cast<std::uint32_t>(offset))) {
-            add(offset, "die Verkettung führt hierher, aber hier beginnt der Reihe nach kein "
-                        "Standpunktblock");
+        while (inSequence < offset)
+            inSequence += sequenceLength(f, inSequence);
+        if (inSequence != offset) {
+            found.add(offset, "die Verkettung führt hierher, aber hier beginnt der Reihe nach "
+                              "kein Standpunktblock");
             return;
         }
         unsigned char w[4];
@@ -94,28 +150,29 @@ void walkByLinks(ByteFile& f, VerifyReport& rep, const Sequence& seq) {
         const std::uint32_t link = le::u32(w);
         const std::uint64_t next = static_cast<std::uint32_t>(link - 1u);
         if (next == size) return;
-        const bool lastBlock = seq.starts.back() == offset && seq.reached == size;
+        const bool lastBlock = seq.any && seq.lastStart == offset && seq.reached == size;
         if (link == 0) {
             if (lastBlock) return; // the wrong word is reported already; the chain ends here anyway
-            add(offset, "Verkettungswort 0 beendet die Kette; der Editor sieht die Blöcke "
-                        "dahinter nicht");
+            found.add(offset, "Verkettungswort 0 beendet die Kette; der Editor sieht die Blöcke "
+                              "dahinter nicht");
             return;
         }
         if (next > size) {
             if (lastBlock) return;
-            add(offset, "Verkettungswort " + num(link) +
-                            " zeigt hinter das Dateiende; der Editor sieht die Blöcke dahinter "
-                            "nicht");
+            found.add(offset, "Verkettungswort " + num(link) +
+                                  " zeigt hinter das Dateiende; der Editor sieht die Blöcke "
+                                  "dahinter nicht");
             return;
         }
         if (next < offset + kStationHeaderV2) {
-            add(offset, "Verkettungswort " + num(link) + " führt zurück statt zum nächsten Block");
+            found.add(offset,
+                      "Verkettungswort " + num(link) + " führt zurück statt zum nächsten Block");
             return;
         }
         if (next - offset > kMaxBlockV2)
-            add(offset, "laut Verkettungswort " + num(link) + " ist der Block " +
-                            num(next - offset) + " Bytes lang, höchstens " + num(kMaxBlockV2) +
-                            " sind möglich");
+            found.add(offset, "Block laut Verkettungswort zu lang",
+                      "laut Verkettungswort " + num(link) + " ist der Block " + num(next - offset) +
+                          " Bytes lang, höchstens " + num(kMaxBlockV2) + " sind möglich");
         offset = next;
     }
 }
@@ -127,18 +184,20 @@ VerifyReport verifyMeasurementFile(const std::string& path) {
     VerifyReport rep;
     rep.fileSize = f.size();
     if (fileExists(journalPath(path)))
-        rep.findings.push_back({0, "unterbrochene Änderung: " + journalPath(path) +
-                                       " liegt neben der Datei; der nächste Schreibzugriff stellt "
-                                       "den alten Stand wieder her"});
+        rep.findings.push_back({0,
+                                "unterbrochene Änderung: " + journalPath(path) +
+                                    " liegt neben der Datei; der nächste Schreibzugriff stellt "
+                                    "den alten Stand wieder her",
+                                1, 0});
     if (rep.fileSize >= 24) {
         unsigned char head[24];
         f.read(head, sizeof head);
         const std::uint32_t word = le::u32(head + 20);
         if (word <= kVersion1Limit) {
-            rep.findings.push_back({0, "die Datei hat das Format Ver. 1 (Wort nach dem Namen " +
-                                           num(word) +
-                                           "); sie muss erst in Ver. 2 umgewandelt "
-                                           "werden"});
+            rep.findings.push_back({0,
+                                    "die Datei hat das Format Ver. 1 (Wort nach dem Namen " +
+                                        num(word) + "); sie muss erst in Ver. 2 umgewandelt werden",
+                                    1, 0});
             f.close();
             return rep;
         }

@@ -1,6 +1,7 @@
 #pragma once
 // A check of a whole measurement file, both ways: along the link words as the editor walks
 // it, and block after block as the export reads it.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,19 +10,28 @@ namespace kal {
 
 struct VerifyFinding {
     std::uint64_t offset = 0; // block offset the finding belongs to
-    std::string text;         // German, UTF-8
+    std::string text;         // German, UTF-8; as found at `offset`
+    // The same finding in consecutive blocks is one finding: how many blocks, the last one.
+    std::uint64_t count = 1;
+    std::uint64_t lastOffset = 0;
 };
+
+// Findings kept one by one; beyond them they are only counted.
+inline constexpr std::size_t kMaxVerifyFindings = 1000;
 
 struct VerifyReport {
     std::uint64_t fileSize = 0;
     std::uint64_t blocks = 0; // blocks read in sequence
     std::vector<VerifyFinding> findings;
-    bool sound() const { return findings.empty(); }
+    std::uint64_t moreFindings = 0; // found beyond kMaxVerifyFindings, not kept
+    bool sound() const { return findings.empty() && moreFindings == 0; }
 };
 
 // Reports every inconsistency: a wrong link word, a chain that leads backwards, beyond the
 // end or ends early, a block cut short, more than 50 targets, trailing bytes, a version-1
 // file, an interrupted change. Reads only; at most the 50 targets of a block are counted.
+// Memory does not grow with the file: runs of equal findings are merged and the findings
+// kept are bounded.
 VerifyReport verifyMeasurementFile(const std::string& path);
 
 } // namespace kal

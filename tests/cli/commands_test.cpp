@@ -145,3 +145,82 @@ TEST(Cli, CheckOptionsOverrideTheLimits) {
     EXPECT_EQ(strict.status, 0);
     EXPECT_TRUE(contains(strict.out, "fDist")) << strict.out;
 }
+
+TEST(Cli, OneYesNoRuleForEveryQuestion) {
+    struct {
+        const char* answer;
+        bool yes;
+    } cases[] = {
+        {"j", true},     {"J", true},   {"ja", true},  {"JA", true},    {"Ja", true},
+        {" y ", true},   {"Y", true},   {"yes", true}, {"YES", true},   {"ja\r", true},
+        {"", false},     {"n", false},  {"N", false},  {"nein", false}, {"jein", false},
+        {"yess", false}, {"jj", false}, {"no", false}, {"x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kal::cli::saysYes(c.answer), c.yes) << '"' << c.answer << '"';
+
+    // The same answers through both commands that ask: knob took "jein" for yes, convert
+    // took "JA" and "Y" for no.
+    TempDir dir;
+    StationSpec v1 = simpleStation("A", 2);
+    v1.code = 5;
+    const std::string v1Bytes = BinBuilder().stationV1(v1).bytes();
+    const std::string knobBytes = BinBuilder().station(simpleStation("A", 2)).bytes();
+    for (const auto& c : {cases[3], cases[6], cases[14]}) {
+        SCOPED_TRACE(c.answer);
+        const std::string bin = dir.write("V1.BIN", v1Bytes);
+        CliRun conv = runCli({"convert", bin}, false, std::string(c.answer) + "\n", true);
+        EXPECT_EQ(conv.status, 0) << conv.err;
+        EXPECT_TRUE(contains(conv.err, "[j/N]")) << conv.err;
+        EXPECT_EQ(std::filesystem::file_size(bin), c.yes ? 410u : 390u);
+
+        const std::string knob = dir.write("K.BIN", knobBytes);
+        std::filesystem::remove(dir.path("K.KNH"));
+        CliRun k = runCli({"knob", knob, "T1"}, false, std::string(c.answer) + "\n", true);
+        EXPECT_EQ(k.status, 0) << k.err;
+        EXPECT_TRUE(contains(k.err, "[j/N]")) << k.err;
+        EXPECT_EQ(std::filesystem::exists(dir.path("K.KNH")), c.yes);
+    }
+}
+
+TEST(Cli, KnobTakesATargetNameBeginningWithADashAfterTheOptions) {
+    TempDir dir;
+    StationSpec st = simpleStation("A", 0);
+    TargetSpec knob;
+    knob.name = "--K";
+    knob.hz1 = 100;
+    knob.hz2 = 300.05; // a width of 0.05 gon
+    knob.zd1 = 98;
+    knob.zd2 = 302;
+    knob.tafel = 0.5;
+    st.targets.push_back(knob);
+    const std::string path = dir.write("K.BIN", BinBuilder().station(st).bytes());
+    const std::string before = readFile(path);
+
+    EXPECT_EQ(runCli({"knob", path, "--K"}).status, 2); // taken for an option
+    CliRun r = runCli({"knob", path, "--yes", "--", "--K"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // No triangle: the radius stays 0, so the board height of "--K" becomes 0.
+    EXPECT_NE(readFile(path), before);
+    EXPECT_TRUE(std::filesystem::exists(dir.path("K.KNH")));
+    CliRun help = runCli({"knob", path, "--", "-h"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_FALSE(contains(help.out, "Aufruf")) << help.out;
+}
+
+TEST(Cli, VerifyPrintsARunOfEqualFindingsOnce) {
+    TempDir dir;
+    // A zero-filled tail of 1000 empty blocks: two findings over the whole run, and where the
+    // chain ends.
+    const std::string path = dir.write(
+        "Z.BIN", BinBuilder().station(simpleStation("A", 0)).bytes() + std::string(104000, '\0'));
+    CliRun r = runCli({"verify", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Offset 104: Versionswort 0 ist kein Ver.-2-Wort (Ver.-1-Block?) (gleich in "
+                     "1000 Blöcken hintereinander bis Offset 104000)\n"
+                     "Offset 104: Verkettungswort 0 falsch, richtig wäre 209 (gleich in 1000 "
+                     "Blöcken hintereinander bis Offset 104000)\n"
+                     "Offset 104: Verkettungswort 0 beendet die Kette; der Editor sieht die "
+                     "Blöcke dahinter nicht\n"
+                     "1001 Standpunktblöcke, 104104 Bytes: 2001 Unstimmigkeiten\n");
+}

@@ -67,20 +67,26 @@ TEST_F(DataCheck, PairsFollowTheIndexOrderAcrossInterleavedGroups) {
         .station(stn("Q", {tgt("T1", 10, 100, 50.5)}))
         .station(stn("P1", {tgt("T1", 10, 100, 100.3)}))
         .station(stn("P2", {tgt("T1", 10, 100, 7.0)}));
-    std::vector<std::pair<int, int>> calls;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+    std::vector<std::string> lines;
     path = dir.write("M.BIN", f.bytes());
     BuildPIndex(path, index);
-    auto lines = CheckDoppelmessungen(path, index, Limits{}, [&](int done, int total) {
-        calls.push_back({done, total});
-    });
+    EXPECT_TRUE(CheckDoppelmessungen(
+        path, index, Limits{}, [&](const std::string& l) { lines.push_back(l); },
+        [&](std::uint64_t done, std::uint64_t total) {
+            calls.push_back({done, total});
+            return true;
+        }));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          row("P1", "T1", "  100.000   100.100 fDist     0.100"),
                          row("P1", "T1", "  100.000   100.300 fDist     0.300"),
                          row("Q", "T1", "   50.000    50.500 fDist     0.500"),
                          row("P1", "T1", "  100.100   100.300 fDist     0.200"),
                      }));
+    // Three pairs of P1 and one of Q.
     ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.back(), (std::pair<int, int>{5, 5}));
+    EXPECT_EQ(calls.front(), (std::pair<std::uint64_t, std::uint64_t>{0, 4}));
+    EXPECT_EQ(calls.back(), (std::pair<std::uint64_t, std::uint64_t>{4, 4}));
 }
 
 TEST_F(DataCheck, SortedIndexDecidesWhichBlockIsA) {
@@ -130,7 +136,38 @@ TEST_F(DataCheck, SameLinesAsReadingEveryPairInTurn) {
             }
         EXPECT_GT(pairwise.size(), 50u);
         EXPECT_EQ(all, pairwise) << (sorted ? "sorted" : "file order");
+        // Blocks that do not fit into the held budget are read again for every pair.
+        for (std::size_t held : {std::size_t{0}, std::size_t{3000}}) {
+            std::vector<std::string> reread;
+            CheckDoppelmessungen(
+                path, index, tight, [&](const std::string& l) { reread.push_back(l); }, {}, held);
+            EXPECT_EQ(reread, pairwise) << held << " bytes held";
+        }
     }
+}
+
+TEST_F(DataCheck, LinesArriveAsTheyAreFoundAndTheUserCanStop) {
+    // Three occupations of P1: pairs (1,2), (1,3), (2,3), one fDist line each.
+    BinBuilder f;
+    for (double d : {100.0, 100.1, 100.3})
+        f.station(stn("P1", {tgt("T1", 10, 100, d)}));
+    path = dir.write("M.BIN", f.bytes());
+    BuildPIndex(path, index);
+
+    std::vector<std::string> events;
+    auto sink = [&](const std::string& l) { events.push_back(l.substr(l.size() - 9)); };
+    auto log = [&](std::uint64_t done, std::uint64_t total) {
+        events.push_back(std::to_string(done) + "/" + std::to_string(total));
+        return true;
+    };
+    EXPECT_TRUE(CheckDoppelmessungen(path, index, Limits{}, sink, log));
+    EXPECT_EQ(events, (std::vector<std::string>{"0/3", "    0.100", "1/3", "    0.300", "2/3",
+                                                "    0.200", "3/3"}));
+
+    events.clear();
+    auto stopAfterFirstPair = [&](std::uint64_t done, std::uint64_t) { return done < 1; };
+    EXPECT_FALSE(CheckDoppelmessungen(path, index, Limits{}, sink, stopAfterFirstPair));
+    EXPECT_EQ(events, std::vector<std::string>{"    0.100"});
 }
 
 struct PairCase {

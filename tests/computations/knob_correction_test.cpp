@@ -329,7 +329,8 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
         BuildPIndex(path, index);
         ByteFile f(path);
         KnopfBlock blk;
-        auto idx = BaueKnopfindex(f, index, "K", blk);
+        KnopfSichten sichten;
+        auto idx = BaueKnopfindex(f, index, "K", blk, sichten);
         ASSERT_EQ(idx.size(), c.enters ? 1u : 0u) << c.hz1 << " " << c.hz2;
         if (std::isfinite(c.hz1) && std::isfinite(c.hz2)) {
             EXPECT_NEAR(knopfBreite(c.hz1, c.hz2), c.width, 1e-9);
@@ -340,6 +341,32 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
             EXPECT_EQ(idx[0].SPNR, "S1");
         }
     }
+}
+
+TEST_F(Knob, ListingOfStationsOccupiedOftenIsCutButTheRadiusIsKept) {
+    // P and Q occupied 120 times each, every occupation seeing the knob and the other station:
+    // 2 * 120 * 120 triangles of four lines, far more than the listing keeps.
+    StationSpec p;
+    p.name = "P";
+    p.targets = {knob(350, 0.2, 98), sight("Q", 0, 100)};
+    StationSpec q;
+    q.name = "Q";
+    q.targets = {sight("P", 100, 100), knob(150, 0.2, 98)};
+    BinBuilder file;
+    for (int k = 0; k < 120; ++k)
+        file.station(p).station(q);
+    const std::uint64_t total = 2 * 120 * 120 * 4 + 240; // and a board height per station
+
+    auto lines = run(file, true);
+    ASSERT_EQ(lines.size(), kKnopfListingLimit + 1);
+    EXPECT_EQ(lines.back(),
+              "... und " + std::to_string(total - kKnopfListingLimit) + " weitere Zeilen");
+    EXPECT_EQ(lines[0], latin("henkorrektur in K"));
+    EXPECT_EQ(lines[3], "Punkt C K                c  100.000 m Gamma 100.0000 gon Mittel= 0.111 m");
+    // The radius of every triangle, the last included, gives the heights written.
+    const double T = 0.2 / 2 / kRhoTest * 70.711 / std::tan(98 / kRhoTest);
+    EXPECT_NEAR(tafel(0, 0), T, 1e-4);
+    EXPECT_GT(tafel(0, 0), 0.003);
 }
 
 TEST_F(Knob, FailedWriteLeavesFileAndProtocolAsBefore) {

@@ -20,6 +20,9 @@ class ScriptedUi : public kal::UserInterface {
     int busyCalls = 0;
     int progressCalls = 0;
     int panelShown = 0;
+    int cancellableCalls = 0; // progressOrCancel calls with a total
+    int cancelAtCall = -1;    // that call (from 1) and every later one answers "cancelled"
+    bool cancellableOpen = false;
 
     std::string chooseFile(const std::string& title, const std::string&,
                            const std::string&) override {
@@ -51,6 +54,12 @@ class ScriptedUi : public kal::UserInterface {
         Answer a = choices.front();
         choices.pop_front();
         return a;
+    }
+    bool progressOrCancel(std::uint64_t, std::uint64_t total) override {
+        cancellableOpen = total != 0;
+        if (total == 0) return true;
+        ++cancellableCalls;
+        return cancelAtCall < 0 || cancellableCalls < cancelAtCall;
     }
 };
 

@@ -1,3 +1,4 @@
+#include "measurement/records.h"
 #include "measurement/safe_change.h"
 #include "measurement/verify.h"
 #include "support/fixtures.h"
@@ -97,3 +98,53 @@ TEST(VerifyMeasurementFile, SettlesAnInterruptedChangeFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// Findings as "offset count lastOffset text-start" for comparing whole reports.
+std::vector<std::string> summary(const VerifyReport& rep) {
+    std::vector<std::string> out;
+    for (const VerifyFinding& f : rep.findings)
+        out.push_back(std::to_string(f.offset) + " " + std::to_string(f.count) + " " +
+                      std::to_string(f.lastOffset) + " " + f.text.substr(0, 20));
+    return out;
+}
+
+} // namespace
+
+TEST(VerifyMeasurementFile, RepeatedFindingsOverARunOfBlocksAreOne) {
+    TempDir dir;
+    // A zero-filled tail reads as ten empty blocks, each with version word 0 and link word 0.
+    const std::string bytes = fileOf({kA, kB}) + std::string(10 * kStationHeaderV2, '\0');
+    const VerifyReport rep = verifyMeasurementFile(dir.write("F.BIN", bytes));
+    const std::uint64_t last = 973 + 9 * kStationHeaderV2;
+    EXPECT_EQ(summary(rep), (std::vector<std::string>{
+                                "973 10 " + std::to_string(last) + " Versionswort 0 ist k",
+                                "973 10 " + std::to_string(last) + " Verkettungswort 0 fa",
+                                "973 1 973 Verkettungswort 0 be",
+                            }));
+    EXPECT_EQ(rep.blocks, 12u);
+    EXPECT_FALSE(rep.sound());
+
+    // Runs end where a sound block comes between.
+    StationSpec old = simpleStation("O", 0);
+    old.version = 7;
+    const VerifyReport split =
+        verifyMeasurementFile(dir.write("G.BIN", fileOf({kA, old, old, kB, old})));
+    EXPECT_EQ(summary(split), (std::vector<std::string>{"410 2 514 Versionswort 7 ist k",
+                                                        "1181 1 1181 Versionswort 7 ist k"}));
+}
+
+TEST(VerifyMeasurementFile, FindingsKeptAreBoundedAndTheRestCounted) {
+    TempDir dir;
+    StationSpec old = simpleStation("O", 0);
+    old.version = 7;
+    const StationSpec good = simpleStation("G", 0);
+    BinBuilder b;
+    for (std::size_t i = 0; i < kMaxVerifyFindings + 50; ++i)
+        b.station(good).station(old); // every other block: no run to merge into
+    const VerifyReport rep = verifyMeasurementFile(dir.write("F.BIN", b.bytes()));
+    EXPECT_EQ(rep.findings.size(), kMaxVerifyFindings);
+    EXPECT_EQ(rep.moreFindings, 50u);
+    EXPECT_FALSE(rep.sound());
+}

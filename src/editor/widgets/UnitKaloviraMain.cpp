@@ -102,6 +102,10 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
         editor_->Memo1Escape();
         refresh();
     });
+    GroupBox3->setSaveHandler([this](const std::string& file) {
+        editor_->saveCheckList(file);
+        refresh();
+    });
     GroupBox3->setGeometry(96, 192, 633, 169);
     GroupBox3->hide();
 
@@ -369,6 +373,7 @@ void TForm1::refreshPanel() {
             lines << QString::fromUtf8(l);
         GroupBox3->memo()->setPlainText(lines.join('\n'));
     }
+    GroupBox3->setNote(QString::fromUtf8(panel.note), panel.canSaveAll);
     GroupBox3->setVisible(panel.visible);
     if (panel.visible) GroupBox3->raise();
 }

@@ -4,7 +4,10 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace kal {
 
@@ -12,6 +15,8 @@ QtUserInterface::QtUserInterface(QWidget* window, QProgressBar* progressBar,
                                  std::function<void()> refresh, std::function<void()> showPanel)
     : window_(window), bar_(progressBar), refresh_(std::move(refresh)),
       showPanel_(std::move(showPanel)) {}
+
+QtUserInterface::~QtUserInterface() = default;
 
 std::string QtUserInterface::chooseFile(const std::string& title, const std::string& filter,
                                         const std::string& defaultExtension) {
@@ -89,6 +94,26 @@ void QtUserInterface::progress(std::uint64_t done, std::uint64_t total, bool sta
     if (stateChanged && refresh_) refresh_();
     // Keep the window painted; input waits until the operation is done.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QtUserInterface::progressOrCancel(std::uint64_t done, std::uint64_t total) {
+    if (total == 0) {
+        cancellable_.reset();
+        return true;
+    }
+    if (!cancellable_) {
+        cancellable_ = std::make_unique<QProgressDialog>(
+            QString::fromUtf8("Bitte warten …"), QString::fromUtf8("Abbrechen"), 0, 1000, window_);
+        cancellable_->setWindowTitle(QApplication::applicationName());
+        cancellable_->setWindowModality(Qt::WindowModal);
+        cancellable_->setAutoClose(false);
+        cancellable_->setAutoReset(false);
+        cancellable_->setMinimumDuration(300);
+    }
+    cancellable_->setValue(static_cast<int>(std::min<std::uint64_t>(done, total) * 1000 / total));
+    // All events: the cancel button must work; the modality keeps the rest of the window still.
+    QApplication::processEvents();
+    return !cancellable_->wasCanceled();
 }
 
 void QtUserInterface::showPanelNow() {

@@ -3,9 +3,11 @@
 #include "editor/user_interface.h"
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 class QProgressBar;
+class QProgressDialog;
 
 namespace kal {
 
@@ -13,6 +15,7 @@ class QtUserInterface : public UserInterface {
   public:
     QtUserInterface(QWidget* window, QProgressBar* progressBar, std::function<void()> refresh,
                     std::function<void()> showPanel);
+    ~QtUserInterface() override;
 
     std::string chooseFile(const std::string& title, const std::string& filter,
                            const std::string& defaultExtension) override;
@@ -23,6 +26,9 @@ class QtUserInterface : public UserInterface {
     void beep() override;
     void setBusy(bool busy) override;
     void progress(std::uint64_t done, std::uint64_t total, bool stateChanged) override;
+    // A window-modal progress window with "Abbrechen"; the rest of the window takes no input
+    // meanwhile, but stays painted.
+    bool progressOrCancel(std::uint64_t done, std::uint64_t total) override;
     void showPanelNow() override;
 
   private:
@@ -30,6 +36,7 @@ class QtUserInterface : public UserInterface {
     QProgressBar* bar_;
     std::function<void()> refresh_;
     std::function<void()> showPanel_;
+    std::unique_ptr<QProgressDialog> cancellable_;
 };
 
 } // namespace kal

@@ -1,15 +1,21 @@
 #include "editor/widgets/results_panel.h"
 
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kal {
 
 ResultsBox::ResultsBox(QWidget* parent, std::function<void()> onEscape)
-    : QGroupBox(parent), memo_(new QPlainTextEdit(this)), onEscape_(std::move(onEscape)) {
+    : QGroupBox(parent), memo_(new QPlainTextEdit(this)), onEscape_(std::move(onEscape)),
+      note_(new QLabel(this)),
+      save_(new QPushButton(QString::fromUtf8("Liste speichern …"), this)) {
     setObjectName("GroupBox3");
     memo_->setObjectName("Memo1");
     memo_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -20,6 +26,19 @@ ResultsBox::ResultsBox(QWidget* parent, std::function<void()> onEscape)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(memo_);
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(note_, 1);
+    noteRow->addWidget(save_);
+    layout->addLayout(noteRow);
+    note_->hide();
+    save_->hide();
+    save_->setCursor(Qt::ArrowCursor);
+    connect(save_, &QPushButton::clicked, this, [this] {
+        const QString file = QFileDialog::getSaveFileName(
+            this, QString::fromUtf8("Vollständige Liste speichern"), QString(),
+            QString::fromUtf8("Textdatei (*.txt);;Alle Dateien (*)"));
+        if (!file.isEmpty() && onSave_) onSave_(file.toStdString());
+    });
     setAutoFillBackground(true);
     // A raised frame, so the box stands out from the grid it floats over.
     setStyleSheet(QStringLiteral(
@@ -29,6 +48,12 @@ ResultsBox::ResultsBox(QWidget* parent, std::function<void()> onEscape)
         " left: 6px; top: 3px; }"));
     setCursor(Qt::SizeAllCursor);
     memo_->viewport()->setCursor(Qt::IBeamCursor);
+}
+
+void ResultsBox::setNote(const QString& note, bool canSaveAll) {
+    note_->setText(note);
+    note_->setVisible(!note.isEmpty());
+    save_->setVisible(canSaveAll);
 }
 
 void ResultsBox::mousePressEvent(QMouseEvent* e) {
