@@ -5,6 +5,7 @@
 #include "computations/limits.h"
 #include "editor/editor_state.h"
 #include "editor/user_interface.h"
+#include "measurement/safe_change.h"
 
 #include <functional>
 #include <string>
@@ -43,6 +44,9 @@ enum class GridKey { Insert, Delete, Other };
 class Editor {
   public:
     Editor(UserInterface& ui, std::string iniPath);
+    ~Editor();
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
 
     EditorState& state() { return st_; }
     const EditorState& state() const { return st_; }
@@ -110,6 +114,13 @@ class Editor {
     // (Ja), dropped (Nein) or kept by staying (Abbrechen, false). On Nein the station is read
     // again at once unless the caller reads or forgets it anyway.
     bool mayLeaveStation(bool rereadOnNo);
+    // Builds the station index and remembers the file as it was read.
+    void indexStations();
+    // After another program changed the file: read it again and show the station that was
+    // shown (the same name and occupation) where it can still be found.
+    void readFileAgain();
+    // What the editor has seen of the file, for a change that rests on it.
+    FileView viewForChange(std::int64_t blockOffset);
     // Saving and changing targets need a station read completely.
     void requireStation() const;
     // Saves the station shown when modified; a block that moved is read from its new place.

@@ -183,14 +183,18 @@ void Editor::ToolButton12Click() {
         panel_.caption = "Tafelhöhenkorrektur";
         panel_.lines.clear();
         bool applied = false;
-        Knopftafelhoehe(st_.AktFileName, st_.stationIndex, pnr, st_.iVersion,
-                        [&](const std::vector<std::string>& lines) {
-                            showPanelLines("Tafelhöhenkorrektur", lines);
-                            panel_.visible = true;
-                            ui_.showPanelNow();
-                            applied = ui_.ask("Tafelhöhenkorrektur anbringen");
-                            return applied;
-                        });
+        FileView view = viewForChange(-1);
+        Knopftafelhoehe(
+            st_.AktFileName, st_.stationIndex, pnr, st_.iVersion,
+            [&](const std::vector<std::string>& lines) {
+                showPanelLines("Tafelhöhenkorrektur", lines);
+                panel_.visible = true;
+                ui_.showPanelNow();
+                applied = ui_.ask("Tafelhöhenkorrektur anbringen");
+                return applied;
+            },
+            st_.fileStampKnown ? &view : nullptr);
+        if (applied) st_.fileStamp = view.stamp;
         panel_.wantsFocus = true;
         if (applied) rereadShownStation();
     });
@@ -204,9 +208,11 @@ void Editor::ToolButton20Click() {
         if (!src.empty()) {
             busy_ = true;
             ui_.setBusy(true);
+            FileView view = viewForChange(-1);
             int count = ImportKalovirabin(
                 st_.AktFileName, src,
-                [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); });
+                [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); },
+                st_.fileStampKnown ? &view : nullptr);
             ui_.progress(0, 0, false);
             busy_ = false;
             ui_.setBusy(false);
@@ -214,7 +220,7 @@ void Editor::ToolButton20Click() {
         }
         if (st_.AktFileName.empty()) return;
         forgetStation(); // the rebuilt index no longer selects it
-        BuildPIndex(st_.AktFileName, st_.stationIndex);
+        indexStations();
         ToolButton11Click();
     });
 }

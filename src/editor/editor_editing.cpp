@@ -181,7 +181,9 @@ void Editor::ToolButton7Click() {
     guarded([&] {
         requireStation();
         if (!ui_.ask("Standpunkt löschen")) return;
-        DeleteStandpunkt(st_.AktFileName, currentOffset(st_));
+        const std::uint32_t offset = currentOffset(st_);
+        FileView view = viewForChange(offset);
+        DeleteStandpunkt(st_.AktFileName, offset, st_.fileStampKnown ? &view : nullptr);
         forgetStation();
         refreshAfterBlocksMoved();
     });
@@ -189,7 +191,7 @@ void Editor::ToolButton7Click() {
 
 // After blocks moved: both indexes anew and the first station shown.
 void Editor::refreshAfterBlocksMoved() {
-    BuildPIndex(st_.AktFileName, st_.stationIndex);
+    indexStations();
     ComboBoxPSSelect();
     BuildZPIndex(st_.AktFileName, st_.targetIndex);
 }

@@ -4,11 +4,13 @@
 #include "editor/display_data.h"
 #include "editor/settings.h"
 #include "editor/station_reading.h"
+#include "editor/station_saving.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
 #include "text/io_error.h"
 #include "text/number_format.h"
 
+#include <algorithm>
 #include <new>
 
 namespace kal {
@@ -17,7 +19,14 @@ std::string versionCaption(std::uint32_t iVersion) {
     return "KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2);
 }
 
-Editor::Editor(UserInterface& ui, std::string iniPath) : ui_(ui), iniPath_(std::move(iniPath)) {}
+Editor::Editor(UserInterface& ui, std::string iniPath) : ui_(ui), iniPath_(std::move(iniPath)) {
+    // A journal settled on opening (a change cut short undone, or one set aside) is told.
+    setJournalNoticeHandler([this](const std::string& text) { ui_.message(text); });
+}
+
+Editor::~Editor() {
+    setJournalNoticeHandler({});
+}
 
 bool Editor::enabled(ToolButton b) const {
     switch (b) {
@@ -38,9 +47,13 @@ bool Editor::enabled(ToolButton b) const {
 
 void Editor::guarded(const std::function<void()>& body) {
     std::string failure;
+    bool fileChanged = false;
     try {
         body();
         return;
+    } catch (const FileChangedError& e) {
+        failure = e.what();
+        fileChanged = true;
     } catch (const std::bad_alloc&) {
         failure = "Zu wenig Arbeitsspeicher";
     } catch (const std::exception& e) { // KaloviraError carries the German message
@@ -52,6 +65,52 @@ void Editor::guarded(const std::function<void()>& body) {
     }
     ui_.progress(0, 0, true);
     ui_.error(failure);
+    if (fileChanged && ui_.ask("Datei " + st_.AktFileName + " neu einlesen?")) {
+        try {
+            readFileAgain();
+        } catch (const std::exception& e) {
+            ui_.error(e.what());
+        }
+    }
+}
+
+void Editor::indexStations() {
+    st_.fileStamp = {};
+    try {
+        BuildPIndex(st_.AktFileName, st_.stationIndex, &st_.fileStamp);
+    } catch (...) {
+        // The entries before a damaged link still stand for this file.
+        st_.fileStampKnown = st_.fileStamp.inode != 0;
+        throw;
+    }
+    st_.fileStampKnown = true;
+}
+
+FileView Editor::viewForChange(std::int64_t blockOffset) {
+    return viewOfStation(st_, blockOffset);
+}
+
+void Editor::readFileAgain() {
+    // The station shown: its name and which occupation of that name it is, in file order.
+    const bool hadStation = st_.shownOffset >= 0;
+    const std::string name(fieldText(st_.shownName));
+    int occurrence = 0;
+    for (const IndexEntry& e : st_.stationIndex.entries())
+        if (hadStation && e.text == name && e.offset < st_.shownOffset) ++occurrence;
+    forgetStation();
+    indexStations();
+    int found = -1;
+    if (hadStation) {
+        std::vector<std::uint32_t> offsets;
+        for (const IndexEntry& e : st_.stationIndex.entries())
+            if (e.text == name) offsets.push_back(e.offset);
+        std::sort(offsets.begin(), offsets.end());
+        if (occurrence < static_cast<int>(offsets.size()))
+            found = st_.stationIndex.findOffset(offsets[static_cast<std::size_t>(occurrence)]);
+    }
+    st_.stationIndex.select(found >= 0 ? found : 0);
+    ComboBoxPSSelect();
+    BuildZPIndex(st_.AktFileName, st_.targetIndex);
 }
 
 void Editor::showStationAt(std::uint32_t offset) {
@@ -101,12 +160,10 @@ void Editor::ToolButton1Click() {
         ui_.setBusy(true);
         st_.AktFileName = path;
         forgetStation(); // it belongs to the file before
+        st_.shownOffset = -1;
         caption_ = versionCaption(st_.iVersion) + " Datei: " + path;
-        // A change cut short by a crash is undone before anything is read from the file.
-        if (recoverInterruptedChange(path))
-            ui_.message("Eine unterbrochene Änderung der Datei wurde zurückgenommen: die Datei ist "
-                        "wieder so, wie sie vor dieser Änderung war.");
-        BuildPIndex(st_.AktFileName, st_.stationIndex);
+        // A change cut short by a crash is settled as the index is read (see the notices).
+        indexStations();
         st_.stationIndex.select(0);
         ComboBoxPSSelect();
         busy_ = false;
@@ -202,7 +259,7 @@ void Editor::Button1Click() {
             st_.stationIndex.setSorted(false);
             if (!st_.AktFileName.empty()) {
                 forgetStation(); // the rebuilt index no longer selects it
-                BuildPIndex(st_.AktFileName, st_.stationIndex);
+                indexStations();
             }
         } else {
             st_.stationIndex.setSorted(true);

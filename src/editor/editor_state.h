@@ -46,6 +46,7 @@ struct EditorState {
     FileStamp fileStamp{};
     bool fileStampKnown = false;
     Name16 shownName{};
+    std::int64_t shownOffset = -1; // the block last read completely, -1: none in this file
     bool DataLocked = true;
     int AktRow = 0;
     int AktCol = 0;

@@ -22,6 +22,7 @@ void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
     st.userEdited = false;
     st.stationShown = true;
     st.shownName = st.PS.sNR;
+    st.shownOffset = iRec;
     DisplayData(st);
     st.stationIndex.selectOffset(iRec);
 }

@@ -18,8 +18,9 @@ bool SchreibKalovira(EditorState& st, std::uint32_t iStart) {
     if (!st.Modified) return false;
     const int targets = std::max(st.grid.rowCount() - 1, 0);
     FileView view = viewOfStation(st, iStart);
-    const WrittenPlace place = writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets,
-                                                 st.iVersion * 1000, st.fileStampKnown ? &view : nullptr);
+    const WrittenPlace place =
+        writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets, st.iVersion * 1000,
+                          st.fileStampKnown ? &view : nullptr);
     st.fileStamp = view.stamp;
     st.shownName = st.PS.sNR;
     st.PS.iZiele = static_cast<std::uint32_t>(targets);
