@@ -43,7 +43,7 @@ int runConvert(const Args& args, Io& io) {
     if (replaced)
         io.out << path << " ist jetzt im Format Ver. 2\n";
     else
-        io.out << "Umgewandelte Daten in " << replaceLastThree(path, "$$$") << "\n";
+        io.out << "Umgewandelte Daten in " << derivedPath(path, "$$$") << "\n";
     return 0;
 }
 

@@ -59,7 +59,7 @@ int runKnob(const Args& args, Io& io) {
                         return yes;
                     });
     if (applied)
-        io.err << "Tafelhöhen geschrieben, Protokoll: " << replaceLastThree(path, "KNH") << '\n';
+        io.err << "Tafelhöhen geschrieben, Protokoll: " << derivedPath(path, "KNH") << '\n';
     else
         io.err << "Nichts geändert (anbringen mit --yes oder Ja an der Rückfrage)\n";
     return 0;

@@ -180,15 +180,9 @@ void walkByLinks(ByteFile& f, VerifyReport& rep, const Sequence& seq) {
 } // namespace
 
 VerifyReport verifyMeasurementFile(const std::string& path) {
-    ByteFile f(path);
+    ByteFile f(path, FileMode::ReadOnly); // an interrupted change is settled on opening
     VerifyReport rep;
     rep.fileSize = f.size();
-    if (fileExists(journalPath(path)))
-        rep.findings.push_back({0,
-                                "unterbrochene Änderung: " + journalPath(path) +
-                                    " liegt neben der Datei; der nächste Schreibzugriff stellt "
-                                    "den alten Stand wieder her",
-                                1, 0});
     if (rep.fileSize >= 24) {
         unsigned char head[24];
         f.read(head, sizeof head);
