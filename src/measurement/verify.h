@@ -29,9 +29,9 @@ struct VerifyReport {
 
 // Reports every inconsistency: a wrong link word, a chain that leads backwards, beyond the
 // end or ends early, a block cut short, more than 50 targets, trailing bytes, a version-1
-// file. An interrupted change is settled first (see journal.h); otherwise it reads only; at most the 50 targets of a block are counted.
-// Memory does not grow with the file: runs of equal findings are merged and the findings
-// kept are bounded.
+// file. An interrupted change is settled first (see journal.h); otherwise it reads only; at most
+// the 50 targets of a block are counted. Memory does not grow with the file: runs of equal findings
+// are merged and the findings kept are bounded.
 VerifyReport verifyMeasurementFile(const std::string& path);
 
 } // namespace kal
