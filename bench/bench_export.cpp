@@ -3,7 +3,7 @@
 // process's peak memory. Usage: bench_export [SIZE_MB ...]
 #include "beb/export_run.h"
 #include "measurement/block_io.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <sys/resource.h>
 

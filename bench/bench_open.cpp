@@ -3,7 +3,7 @@
 #include "editor/editor_state.h"
 #include "editor/station_reading.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/station_index.h"
 
 #include <chrono>

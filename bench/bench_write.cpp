@@ -5,12 +5,12 @@
 #include "measurement/append.h"
 #include "measurement/block_chain.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
-#include "measurement/new_file.h"
+#include "io/byte_file.h"
+#include "io/new_file.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_write.h"
-#include "text/file_hooks.h"
+#include "io/file_hooks.h"
 
 #include <algorithm>
 #include <chrono>

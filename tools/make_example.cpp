@@ -3,7 +3,7 @@
 // a twice-occupied station, a sun-azimuth station, a knob target seen from three stations
 // that observe each other, a one-target station and a station without targets.
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 
 #include <cmath>
 #include <cstdio>

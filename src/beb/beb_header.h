@@ -1,6 +1,7 @@
 #pragma once
 // The fixed head of every BEB file: record code legend, project and job names, defaults.
-#include "text/text_file.h"
+#include "io/text_file_writer.h"
+#include "text/file_names.h"
 
 #include <cstdint>
 #include <string>

@@ -3,12 +3,12 @@
 #include "beb/beb_header.h"
 #include "beb/station_lines.h"
 #include "computations/face_means.h"
+#include "io/error.h"
+#include "io/file_ops.h"
+#include "io/text_file_writer.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
-#include "text/io_error.h"
-#include "text/text_file.h"
-
-#include <sys/stat.h>
+#include "measurement/measurement_file.h"
+#include "text/file_names.h"
 
 namespace kal {
 
@@ -17,11 +17,7 @@ namespace {
 // Creating the BEB file truncates it; if it is the measurement file itself (a file named
 // *.BEB, or a second name of the same file) that would wipe the measurements.
 void refuseSameFile(const std::string& binPath, const std::string& bebPath) {
-    struct stat bin {
-    }, beb{};
-    if (::stat(bebPath.c_str(), &beb) != 0) return; // not there yet: nothing to overwrite
-    if (::stat(binPath.c_str(), &bin) != 0) return;
-    if (bin.st_dev == beb.st_dev && bin.st_ino == beb.st_ino)
+    if (sameFile(binPath, bebPath))
         throw KaloviraError("Die BEB-Datei wäre die Messdatei selbst: " + bebPath);
 }
 
@@ -34,7 +30,7 @@ std::string bebPathFor(const std::string& aktFileName) {
 ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersion, TStandpunkt& PS,
                            TZielpunkte& PZ, std::uint32_t& iVer, const ExportProgress& progress) {
     ExportResult result;
-    ByteFile bin(aktFileName);
+    MeasurementFile bin(aktFileName);
     result.bebPath = bebPathFor(aktFileName);
     refuseSameFile(aktFileName, result.bebPath);
     TextFileWriter beb(result.bebPath, TextFileWriter::Mode::Create);

@@ -2,7 +2,7 @@
 // The BEB lines of one station: column comments, SP line, observation lines, face check
 // lines, the sun and azimuth lines of a sun-azimuth station, and the closing empty line.
 #include "measurement/records.h"
-#include "text/text_file.h"
+#include "io/text_file_writer.h"
 
 namespace kal {
 

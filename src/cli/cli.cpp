@@ -1,6 +1,6 @@
 #include "cli/cli.h"
 
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <charconv>
 #include <exception>

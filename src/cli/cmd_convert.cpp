@@ -1,6 +1,6 @@
 #include "cli/command_list.h"
 #include "measurement/conversion.h"
-#include "text/text_file.h"
+#include "text/file_names.h"
 
 #include <istream>
 #include <ostream>

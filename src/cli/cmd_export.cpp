@@ -1,7 +1,7 @@
 #include "beb/export_run.h"
 #include "cli/command_list.h"
 #include "editor/editor_state.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <ostream>
 

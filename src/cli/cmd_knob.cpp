@@ -3,7 +3,7 @@
 #include "editor/editor_state.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "text/text_file.h"
+#include "text/file_names.h"
 
 #include <cstring>
 #include <istream>

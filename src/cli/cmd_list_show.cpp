@@ -3,7 +3,7 @@
 #include "editor/station_reading.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <ostream>
 

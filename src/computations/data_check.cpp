@@ -1,5 +1,6 @@
 #include "computations/data_check.h"
 
+#include "measurement/measurement_file.h"
 #include "computations/face_means.h"
 #include "computations/geodesy.h"
 #include "measurement/block_io.h"
@@ -251,7 +252,7 @@ bool CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex
                           const Limits& limits, const CheckSink& sink,
                           const CheckProgress& progress, std::size_t heldBytes) {
     if (stationIndex.empty()) return true;
-    ByteFile f(path);
+    MeasurementFile f(path);
     const RepeatedNames r = repeatedNames(stationIndex);
     std::uint64_t done = 0;
     if (progress && r.pairs > 0 && !progress(0, r.pairs)) return false;

@@ -2,7 +2,7 @@
 // Measurement data check: repeated occupations of a station compared target by target
 // against the four limits.
 #include "computations/limits.h"
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/index_list.h"
 #include "measurement/records.h"
 

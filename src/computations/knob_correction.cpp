@@ -1,12 +1,13 @@
 #include "computations/knob_correction.h"
 
+#include "measurement/measurement_file.h"
 #include "computations/geodesy.h"
 #include "computations/knob_index.h"
-#include "measurement/file_ops.h"
+#include "io/file_ops.h"
 #include "measurement/safe_change.h"
-#include "text/io_error.h"
+#include "io/error.h"
 #include "text/number_format.h"
-#include "text/text_file.h"
+#include "text/file_names.h"
 
 #include <cmath>
 #include <map>
@@ -133,7 +134,7 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
     KnopfSichten sichten;
     std::vector<SPIdxTyp> idx;
     {
-        ByteFile f(path);
+        MeasurementFile f(path);
         // The index's offsets must describe this file as it is.
         if (view) checkView(f, view);
         seen.stamp = f.stamp();
@@ -164,7 +165,7 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
     // knob twice collects both changes.
     std::map<std::uint32_t, KnopfBlock> changed;
     std::vector<std::uint32_t> order;
-    ByteFile f(path);
+    MeasurementFile f(path);
     checkView(f, &seen);
     for (const SPIdxTyp& e : idx) {
         auto it = changed.find(e.SPI);

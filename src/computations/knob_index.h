@@ -1,7 +1,7 @@
 #pragma once
 // The knob index of the board height correction: every station block that measured the
 // knob's width, with the observations those stations made of each other.
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/index_list.h"
 #include "measurement/records.h"
 

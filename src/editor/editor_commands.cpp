@@ -11,9 +11,9 @@
 #include "measurement/conversion.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "text/io_error.h"
+#include "io/error.h"
 #include "text/number_format.h"
-#include "text/text_file.h"
+#include "io/text_file_writer.h"
 
 #include <chrono>
 #include <cstdio>

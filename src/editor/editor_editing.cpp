@@ -6,7 +6,7 @@
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "text/io_error.h"
+#include "io/error.h"
 #include "text/number_format.h"
 
 namespace kal {

@@ -7,7 +7,7 @@
 #include "editor/station_saving.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
-#include "text/io_error.h"
+#include "io/error.h"
 #include "text/number_format.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The state of the main window: the open file, the current station, the flags, both
 // indexes, and what the display shows.
 #include "editor/grid_model.h"
-#include "measurement/file_stamp.h"
+#include "io/file_stamp.h"
 #include "measurement/index_list.h"
 #include "measurement/records.h"
 

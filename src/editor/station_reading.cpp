@@ -3,14 +3,14 @@
 #include "computations/face_means.h"
 #include "editor/display_data.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "measurement/measurement_file.h"
 #include "measurement/safe_change.h"
 
 namespace kal {
 
 void LiesStandpunkt(EditorState& st, std::uint32_t iRec) {
     st.stationShown = false; // until the block is read completely
-    ByteFile f(st.AktFileName);
+    MeasurementFile f(st.AktFileName);
     // The offset comes from the index: it means nothing in a file changed since.
     if (st.fileStampKnown && f.stamp() != st.fileStamp) throw FileChangedError(st.AktFileName);
     f.seek(iRec);

@@ -2,12 +2,12 @@
 
 #include "measurement/block_chain.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
-#include "measurement/file_ops.h"
+#include "measurement/measurement_file.h"
+#include "io/file_ops.h"
 #include "measurement/le_codec.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 namespace kal {
 
@@ -46,9 +46,9 @@ int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
         throw KaloviraError("Die Datei " + srcPath +
                             " ist die geöffnete Messdatei und kann nicht an sich selbst angehängt "
                             "werden; es wurde nichts angehängt");
-    ByteFile dest(destPath, FileMode::Change);
+    MeasurementFile dest(destPath, FileMode::Change);
     checkView(dest, view);
-    ByteFile src(srcPath, FileMode::ReadOnly);
+    MeasurementFile src(srcPath, FileMode::ReadOnly);
     refuseVersion1(src);
 
     const std::uint64_t total = src.size();

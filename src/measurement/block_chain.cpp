@@ -1,10 +1,10 @@
 #include "measurement/block_chain.h"
 
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/le_codec.h"
 #include "measurement/records.h"
 #include "measurement/station_index.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <algorithm>
 

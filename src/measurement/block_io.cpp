@@ -1,7 +1,7 @@
 #include "measurement/block_io.h"
 
 #include "measurement/le_codec.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 // Station blocks of the measurement file, version 2 (current) and version 1 (older).
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/records.h"
 
 #include <cstdint>

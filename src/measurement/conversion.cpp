@@ -1,14 +1,14 @@
 #include "measurement/conversion.h"
 
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
-#include "measurement/file_ops.h"
-#include "measurement/new_file.h"
+#include "measurement/measurement_file.h"
+#include "io/file_ops.h"
+#include "io/new_file.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
 #include "text/cp1252.h"
-#include "text/io_error.h"
-#include "text/text_file.h"
+#include "io/error.h"
+#include "text/file_names.h"
 
 namespace kal {
 
@@ -57,7 +57,7 @@ ConversionOutcome ModifyKalovirabin(const std::string& path, std::uint32_t iVers
                                     const std::function<bool(const std::string&)>& confirm,
                                     const std::function<void(const std::string&)>& stationShown) {
     // Held for the whole run: no other change may slip in before the converted file replaces it.
-    ByteFile src(path, FileMode::Change);
+    MeasurementFile src(path, FileMode::Change);
     const std::string newPath = derivedPath(path, "$$$");
     if (newPath == path || sameFile(newPath, path))
         throw KaloviraError("Die Umwandlung von " + path +

@@ -1,10 +1,10 @@
 #include "measurement/journal.h"
 
-#include "measurement/byte_file.h"
-#include "measurement/file_ops.h"
+#include "io/byte_file.h"
+#include "io/file_ops.h"
 #include "measurement/le_codec.h"
-#include "measurement/new_file.h"
-#include "text/io_error.h"
+#include "io/new_file.h"
+#include "io/error.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "measurement/safe_change.h"
 
-#include "measurement/byte_file.h"
-#include "measurement/file_ops.h"
-#include "text/io_error.h"
-#include "text/text_file.h"
+#include "measurement/measurement_file.h"
+#include "io/file_ops.h"
+#include "io/error.h"
+#include "io/text_file_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -87,7 +87,7 @@ void changeSafely(ByteFile& f, const ChangePlan& plan, const std::function<void(
 
 void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches,
                        FileView* view, const AppendedText* text) {
-    ByteFile f(path, FileMode::Change);
+    MeasurementFile f(path, FileMode::Change);
     checkView(f, view);
     ChangePlan plan;
     plan.minSize = plan.maxSize = f.size();

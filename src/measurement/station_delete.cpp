@@ -1,16 +1,16 @@
 #include "measurement/station_delete.h"
 
 #include "measurement/block_chain.h"
-#include "measurement/byte_file.h"
+#include "measurement/measurement_file.h"
 #include "measurement/safe_change.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <algorithm>
 
 namespace kal {
 
 void DeleteStandpunkt(const std::string& path, std::uint32_t istart, FileView* view) {
-    ByteFile f(path, FileMode::Change);
+    MeasurementFile f(path, FileMode::Change);
     checkView(f, view);
     const BlockChain chain = walkCheckedChain(f);
     const std::ptrdiff_t at = chain.find(istart);

@@ -1,10 +1,10 @@
 #include "measurement/station_index.h"
 
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "measurement/measurement_file.h"
 #include "measurement/le_codec.h"
 #include "measurement/records.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <cstring>
 
@@ -43,7 +43,7 @@ void build(const std::string& path, IndexList& index, FileStamp* seen, Visit vis
     const bool sorted = index.sorted();
     index.setSorted(false);
     try {
-        ByteFile f(path);
+        MeasurementFile f(path);
         if (seen) *seen = f.stamp();
         walk(f, index, visit);
         f.close();

@@ -1,5 +1,5 @@
 #pragma once
-#include "measurement/file_stamp.h"
+#include "io/file_stamp.h"
 #include "measurement/index_list.h"
 
 #include <functional>

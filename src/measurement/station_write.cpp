@@ -2,11 +2,11 @@
 
 #include "measurement/block_chain.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "measurement/measurement_file.h"
 #include "measurement/le_codec.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     ps.iZiele = static_cast<std::uint32_t>(targets);
     const std::uint32_t newLength = blockLengthV2(ps.iZiele);
 
-    ByteFile f(path, FileMode::Change);
+    MeasurementFile f(path, FileMode::Change);
     checkView(f, view);
     const std::uint64_t size = f.size();
 

@@ -1,7 +1,7 @@
 #include "measurement/verify.h"
 
-#include "measurement/byte_file.h"
-#include "measurement/file_ops.h"
+#include "measurement/measurement_file.h"
+#include "io/file_ops.h"
 #include "measurement/le_codec.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
@@ -180,7 +180,7 @@ void walkByLinks(ByteFile& f, VerifyReport& rep, const Sequence& seq) {
 } // namespace
 
 VerifyReport verifyMeasurementFile(const std::string& path) {
-    ByteFile f(path, FileMode::ReadOnly); // an interrupted change is settled on opening
+    MeasurementFile f(path, FileMode::ReadOnly); // an interrupted change is settled on opening
     VerifyReport rep;
     rep.fileSize = f.size();
     if (rep.fileSize >= 24) {

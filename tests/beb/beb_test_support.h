@@ -2,7 +2,7 @@
 // Helpers of the BEB tests: run a writer into a temporary file and get its lines back.
 #include "measurement/records.h"
 #include "support/fixtures.h"
-#include "text/text_file.h"
+#include "io/text_file_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "computations/data_check.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "computations/knob_index.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "text/file_hooks.h"
-#include "text/io_error.h"
+#include "io/file_hooks.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "editor/station_reading.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

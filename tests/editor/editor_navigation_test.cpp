@@ -2,8 +2,8 @@
 #include "measurement/station_delete.h"
 #include "scripted_ui.h"
 #include "support/fixtures.h"
-#include "text/file_hooks.h"
-#include "text/io_error.h"
+#include "io/file_hooks.h"
+#include "io/error.h"
 
 #include <cerrno>
 

@@ -4,8 +4,8 @@
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "text/file_hooks.h"
-#include "text/io_error.h"
+#include "io/file_hooks.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "measurement/append.h"
 #include "measurement/safe_change.h"
 #include "support/fixtures.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

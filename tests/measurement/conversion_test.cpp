@@ -1,7 +1,7 @@
 #include "fault_runner.h"
 #include "measurement/conversion.h"
 #include "support/fixtures.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

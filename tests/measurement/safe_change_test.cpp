@@ -3,7 +3,7 @@
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

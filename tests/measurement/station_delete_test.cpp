@@ -4,7 +4,7 @@
 #include "measurement/station_write.h"
 #include "records_from_spec.h"
 #include "support/fixtures.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

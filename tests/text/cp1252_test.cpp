@@ -1,5 +1,5 @@
 #include "text/cp1252.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text/text_file.h"
+#include "text/file_names.h"
 
 #include <gtest/gtest.h>
 

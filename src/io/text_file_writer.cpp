@@ -1,7 +1,7 @@
-#include "text/text_file.h"
+#include "io/text_file_writer.h"
 
-#include "text/file_hooks.h"
-#include "text/io_error.h"
+#include "io/error.h"
+#include "io/file_hooks.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -64,28 +64,6 @@ void TextFileWriter::close() {
     int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0) throwIoError(errno);
-}
-
-std::string replaceLastThree(const std::string& path, std::string_view by) {
-    std::string base = path.size() >= 3 ? path.substr(0, path.size() - 3) : std::string();
-    return base + std::string(by);
-}
-
-std::string_view fileNamePart(std::string_view path) {
-    std::size_t start = 0;
-    // A drive letter and colon at the front ("C:TEST.BIN").
-    if (path.size() >= 2 && path[1] == ':' &&
-        ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
-        start = 2;
-    std::size_t sep = path.find_last_of("/\\");
-    if (sep != std::string_view::npos && sep + 1 > start) start = sep + 1;
-    return path.substr(start);
-}
-
-std::string derivedPath(const std::string& path, std::string_view ending) {
-    const std::size_t nameLength = fileNamePart(path).size();
-    if (nameLength >= 3) return replaceLastThree(path, ending);
-    return path.substr(0, path.size() - nameLength) + std::string(ending);
 }
 
 void TextFileWriter::sync() {

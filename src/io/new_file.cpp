@@ -1,7 +1,7 @@
-#include "measurement/new_file.h"
+#include "io/new_file.h"
 
-#include "text/file_hooks.h"
-#include "text/io_error.h"
+#include "io/error.h"
+#include "io/file_hooks.h"
 
 #include <cerrno>
 #include <fcntl.h>

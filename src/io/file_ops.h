@@ -14,6 +14,18 @@ void syncDirectoryOf(const std::string& path);
 // nothing the caller could act on, so it is not reported.
 void syncRemovalOf(const std::string& path);
 
+// The whole file; returns 0 or the errno of the failed call.
+int readWholeFile(const std::string& path, std::string& out);
+// Replaces a small file's contents as one step: a temporary file beside it, synced, renamed
+// over it, the directory synced; the file's permission bits and a symbolic link to it are
+// kept. Where no file may be created beside it, it is rewritten in place.
+void replaceFileContents(const std::string& path, const std::string& bytes);
+
+// The folder of the running program.
+std::string executableDirectory();
+// Standard input (0) or an output stream (1, 2) is a terminal.
+bool isTerminal(int fd);
+
 bool fileExists(const std::string& path);
 // True when both paths exist and name the same file (also through links).
 bool sameFile(const std::string& a, const std::string& b);

@@ -1,4 +1,4 @@
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <cerrno>
 
@@ -31,7 +31,14 @@ std::string ioErrorMessage(int e) {
     }
 }
 
-void throwIoError(int e) { throw KaloviraError(ioErrorMessage(e)); }
-void throwReadPastEnd() { throw KaloviraError(msg::ReadPastEnd); }
+void throwIoError(int e) {
+    throw KaloviraError(ioErrorMessage(e), ErrorKind::InputOutput, e);
+}
+void throwReadPastEnd() {
+    throw KaloviraError(msg::ReadPastEnd, ErrorKind::DamagedFile);
+}
+void throwDamaged(const std::string& message, std::uint64_t offset) {
+    throw KaloviraError(message, ErrorKind::DamagedFile, 0, static_cast<std::int64_t>(offset));
+}
 
 } // namespace kal

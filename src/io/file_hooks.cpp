@@ -1,4 +1,4 @@
-#include "text/file_hooks.h"
+#include "io/file_hooks.h"
 
 namespace kal {
 
@@ -9,7 +9,9 @@ FileFaultHook& hookSlot() {
 }
 } // namespace
 
-void setFileFaultHook(FileFaultHook hook) { hookSlot() = std::move(hook); }
+void setFileFaultHook(FileFaultHook hook) {
+    hookSlot() = std::move(hook);
+}
 
 int injectedFault(FileOp op) {
     auto& hook = hookSlot();

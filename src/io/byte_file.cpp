@@ -1,8 +1,7 @@
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 
-#include "measurement/journal.h"
-#include "text/file_hooks.h"
-#include "text/io_error.h"
+#include "io/error.h"
+#include "io/file_hooks.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,11 +55,7 @@ ByteFile::ByteFile(const std::string& path, FileMode mode) : path_(path), mode_(
         if (mode == FileMode::Change && !S_ISREG(st.st_mode))
             throw KaloviraError(notRegularMessage(path));
         size_ = static_cast<std::uint64_t>(st.st_size);
-        if (mode != FileMode::Raw) {
-            lock(mode);
-            settleInterruptedChange(*this);
-            seek(0); // settling may have read and written anywhere
-        }
+        if (mode != FileMode::Raw) lock(mode);
     } catch (...) {
         ::close(fd_);
         fd_ = -1;

@@ -2,10 +2,10 @@
 // A byte-addressed file opened for one operation. Every call is checked and a failure throws
 // KaloviraError; the destructor closes a file left open (and so releases its lock).
 //
-// A measurement file is locked while it is open: readers share the file, a change has it to
-// itself. A change of another program is waited for a few seconds, then refused. A journal
-// of an interrupted change lying beside the file is settled before anything is read.
-#include "measurement/file_stamp.h"
+// A file opened for reading or a change is locked while it is open: readers share the file, a
+// change has it to itself. A change of another program is waited for a few seconds, then
+// refused. (Measurement files are opened as MeasurementFile, which also settles a journal.)
+#include "io/file_stamp.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +17,7 @@ enum class FileMode {
     Read,     // opened for reading and writing, as the editor always opened it; shared lock
     ReadOnly, // for commands that only read; shared lock
     Change,   // exclusive lock; only regular files
-    Raw,      // no lock, no journal handling: journals and protocol files
+    Raw,      // no lock: journals and protocol files
 };
 
 class ByteFile {
