@@ -164,6 +164,17 @@ TEST(CliArguments, OneParserForEveryCommand) {
     }
 }
 
+TEST(CliArguments, AnOptionalLastArgument) {
+    // No command takes one yet; the parser has it for the next that does.
+    const kal::cli::CommandSyntax syntax{{{"DATEI.BIN"}, {"NAME", kal::cli::Arity::Optional}}, {}};
+    EXPECT_EQ(kal::cli::usageLine("x", syntax), "kalovira x DATEI.BIN [NAME]");
+    EXPECT_EQ(kal::cli::parseArguments(syntax, {}).problem, "DATEI.BIN fehlt");
+    EXPECT_EQ(kal::cli::parseArguments(syntax, {"a"}).args.positionals(), Args{"a"});
+    EXPECT_EQ(kal::cli::parseArguments(syntax, {"a", "b"}).args.positionals(), (Args{"a", "b"}));
+    EXPECT_EQ(kal::cli::parseArguments(syntax, {"a", "b", "c"}).problem,
+              "unerwartetes Argument 'c'");
+}
+
 TEST(CliArguments, AskingForAnUndeclaredOptionIsAFaultNotAQuietDefault) {
     const ParseResult r = parse("show", {"x.BIN", "--offset", "5"});
     ASSERT_EQ(r.outcome, Outcome::Run);
