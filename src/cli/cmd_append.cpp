@@ -1,23 +1,20 @@
 #include "cli/command_list.h"
+#include "cli/progress_line.h"
 #include "measurement/append.h"
 
 #include <ostream>
 
 namespace kal::cli {
 
-int runAppend(const Args& args, Io& io) {
-    const Command& self = commandNamed("append");
-    if (args.size() != 2) return usageError(io, self, "Ziel- und Quelldatei erwartet");
-    int lastPercent = -1;
-    auto progress = [&](std::uint64_t done, std::uint64_t total) {
-        if (!io.errIsTerminal || total == 0) return;
-        int percent = static_cast<int>(done * 100 / total);
-        if (percent == lastPercent) return;
-        lastPercent = percent;
-        io.err << "\r" << percent << " %" << std::flush;
-    };
-    const int count = ImportKalovirabin(args[0], args[1], progress);
-    if (lastPercent >= 0) io.err << "\r";
+int runAppend(const ParsedArgs& args, Io& io) {
+    const std::string& dest = args.positional(0);
+    const std::string& source = args.positional(1);
+    ProgressLine line(io, source);
+    const int count =
+        ImportKalovirabin(dest, source, [&line](std::uint64_t done, std::uint64_t total) {
+            line.percent(done, total);
+        });
+    line.clear();
     io.out << importedMessage(count) << "\n";
     return 0;
 }

@@ -1,29 +1,24 @@
 #include "cli/command_list.h"
+#include "cli/progress_line.h"
+#include "cli/question.h"
 #include "measurement/conversion.h"
 #include "text/file_names.h"
 
-#include <istream>
 #include <ostream>
 
 namespace kal::cli {
 
-int runConvert(const Args& args, Io& io) {
-    const Command& self = commandNamed("convert");
-    std::string path;
-    bool yes = false;
-    for (const std::string& a : args) {
-        if (a == "--yes")
-            yes = true;
-        else if (path.empty())
-            path = a;
-        else
-            return usageError(io, self, "genau eine Datei erwartet");
-    }
-    if (path.empty()) return usageError(io, self, "Datei fehlt");
-
+int runConvert(const ParsedArgs& args, Io& io) {
+    const std::string& path = args.positional(0);
+    bool yes = args.has("--yes");
     bool replaced = false;
-    auto message = [&](const std::string& text) { io.err << text << "\n"; };
+    ProgressLine line(io);
+    auto message = [&](const std::string& text) {
+        line.clear();
+        io.err << text << "\n";
+    };
     auto confirm = [&](const std::string& question) {
+        line.clear();
         if (yes) {
             io.out << question << " ja\n";
         } else if (io.inIsTerminal) {
@@ -34,11 +29,9 @@ int runConvert(const Args& args, Io& io) {
         replaced = yes;
         return yes;
     };
-    auto shown = [&](const std::string& name) {
-        if (io.errIsTerminal) io.err << "\r" << name << "                " << std::flush;
-    };
+    auto shown = [&line](const std::string& name) { line.text(name); };
     const ConversionOutcome outcome = ModifyKalovirabin(path, 202, message, confirm, shown);
-    if (io.errIsTerminal) io.err << "\r";
+    line.clear();
     if (outcome == ConversionOutcome::NotVersion1) return 1;
     if (replaced)
         io.out << path << " ist jetzt im Format Ver. 2\n";

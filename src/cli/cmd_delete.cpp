@@ -5,13 +5,10 @@
 
 namespace kal::cli {
 
-int runDelete(const Args& args, Io& io) {
-    const Command& self = commandNamed("delete");
-    FileAndOffset a;
-    if (int status = parseFileAndOffset(args, io, self, a)) return status;
-    if (!a.hasOffset) return usageError(io, self, "--offset fehlt");
-    DeleteStandpunkt(a.path, a.offset);
-    io.out << "Standpunkt bei Offset " << a.offset << " gelöscht\n";
+int runDelete(const ParsedArgs& args, Io& io) {
+    const std::uint32_t offset = args.count("--offset");
+    DeleteStandpunkt(args.positional(0), offset);
+    io.out << "Standpunkt bei Offset " << offset << " gelöscht\n";
     return 0;
 }
 

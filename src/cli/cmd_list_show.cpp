@@ -9,13 +9,11 @@
 
 namespace kal::cli {
 
-int runList(const Args& args, Io& io) {
-    const Command& self = commandNamed("list");
-    if (args.size() != 1) return usageError(io, self, "genau eine Datei erwartet");
+int runList(const ParsedArgs& args, Io& io) {
     IndexList index;
     std::string failure;
     try {
-        BuildPIndex(args[0], index);
+        BuildPIndex(args.positional(0), index);
     } catch (const KaloviraError& e) {
         failure = e.what();
     }
@@ -25,14 +23,11 @@ int runList(const Args& args, Io& io) {
     return 0;
 }
 
-int runShow(const Args& args, Io& io) {
-    FileAndOffset a;
-    if (int status = parseFileAndOffset(args, io, commandNamed("show"), a)) return status;
-
+int runShow(const ParsedArgs& args, Io& io) {
     EditorState st;
-    st.AktFileName = a.path;
-    BuildPIndex(a.path, st.stationIndex);
-    LiesStandpunkt(st, a.offset);
+    st.AktFileName = args.positional(0);
+    BuildPIndex(st.AktFileName, st.stationIndex);
+    LiesStandpunkt(st, args.has("--offset") ? args.count("--offset") : 0);
 
     static const char* titles[StationFieldCount] = {
         "Standpunktwahl", "Standpunkt", "Code", "Druck", "t°C", "F", "EDM", "Tag",

@@ -5,10 +5,8 @@
 
 namespace kal::cli {
 
-int runVerify(const Args& args, Io& io) {
-    const Command& self = commandNamed("verify");
-    if (args.size() != 1) return usageError(io, self, "genau eine Datei erwartet");
-    const VerifyReport rep = verifyMeasurementFile(args[0]);
+int runVerify(const ParsedArgs& args, Io& io) {
+    const VerifyReport rep = verifyMeasurementFile(args.positional(0));
     std::uint64_t total = rep.moreFindings;
     for (const VerifyFinding& f : rep.findings) {
         io.out << "Offset " << f.offset << ": " << f.text;

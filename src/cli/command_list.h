@@ -1,20 +1,17 @@
 #pragma once
-// The sub-commands, one file each.
+// The sub-commands, one file each; each gets what the parser found in its table entry.
 #include "cli/cli.h"
 
 namespace kal::cli {
 
-int runList(const Args& args, Io& io);
-int runShow(const Args& args, Io& io);
-int runCheck(const Args& args, Io& io);
-int runKnob(const Args& args, Io& io);
-int runAppend(const Args& args, Io& io);
-int runConvert(const Args& args, Io& io);
-int runDelete(const Args& args, Io& io);
-int runVerify(const Args& args, Io& io);
-
-// The table entry of a command, for its usage line.
-const Command& commandNamed(const char* name);
-int runExport(const Args& args, Io& io);
+int runList(const ParsedArgs& args, Io& io);
+int runShow(const ParsedArgs& args, Io& io);
+int runCheck(const ParsedArgs& args, Io& io);
+int runKnob(const ParsedArgs& args, Io& io);
+int runAppend(const ParsedArgs& args, Io& io);
+int runConvert(const ParsedArgs& args, Io& io);
+int runDelete(const ParsedArgs& args, Io& io);
+int runVerify(const ParsedArgs& args, Io& io);
+int runExport(const ParsedArgs& args, Io& io);
 
 } // namespace kal::cli

@@ -1,40 +1,63 @@
 #include "cli/cli.h"
 #include "cli/command_list.h"
 
-#include <string_view>
-
 namespace kal::cli {
+
+namespace {
+
+const PositionalSpec kFile{"DATEI.BIN"};
+
+OptionSpec limitOption(const char* name, const char* help) {
+    return {name, "X", help, ValueKind::Number};
+}
+
+} // namespace
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"list", "kalovira list DATEI.BIN", "listet die Standpunkte: Block-Offset, Tabulator, Name",
-         runList},
-        {"show", "kalovira show DATEI.BIN [--offset N]",
-         "zeigt einen Standpunkt wie der Editor (ohne --offset den ersten)", runShow},
-        {"check", "kalovira check DATEI.BIN [--max-hz X] [--max-zd X] [--max-di X] [--max-dh X]",
+        {"list", "listet die Standpunkte: Block-Offset, Tabulator, Name", {{kFile}, {}}, runList},
+        {"show",
+         "zeigt einen Standpunkt wie der Editor (ohne --offset den ersten)",
+         {{kFile},
+          {{"--offset", "N", "Block-Offset des Standpunkts (wie von list)", ValueKind::Count}}},
+         runShow},
+        {"check",
          "Messdatencheck: vergleicht mehrfach besetzte Standpunkte (Grenzwerte aus der INI)",
+         {{kFile},
+          {limitOption("--max-hz", "Grenzwert Hz in gon statt dem aus der INI"),
+           limitOption("--max-zd", "Grenzwert Zenitdistanz in gon statt dem aus der INI"),
+           limitOption("--max-di", "Grenzwert Distanz in m statt dem aus der INI"),
+           limitOption("--max-dh", "Grenzwert Höhenunterschied in m statt dem aus der INI")}},
          runCheck},
-        {"knob", "kalovira knob DATEI.BIN [--yes] [--] ZIELPUNKT",
-         "Tafelhöhenkorrektur wegen Knopfdurchmesser (schreibt nur mit --yes oder Ja)", runKnob},
-        {"append", "kalovira append ZIEL.BIN QUELLE.BIN",
-         "hängt alle Standpunkte der Quelldatei an die Zieldatei an", runAppend},
-        {"convert", "kalovira convert DATEI.BIN [--yes]",
+        {"knob",
+         "Tafelhöhenkorrektur wegen Knopfdurchmesser (schreibt nur mit --yes oder Ja)",
+         {{kFile, {"ZIELPUNKT", Arity::Required, ValueKind::Cp1252Name, true}},
+          {{"--yes", nullptr, "schreibt die Korrektur ohne Rückfrage"}}},
+         runKnob},
+        {"append",
+         "hängt alle Standpunkte der Quelldatei an die Zieldatei an",
+         {{{"ZIEL.BIN"}, {"QUELLE.BIN"}}, {}},
+         runAppend},
+        {"convert",
          "wandelt eine Ver.-1-Datei in die $$$-Datei (Ver. 2) um; --yes ersetzt die Datei",
+         {{kFile}, {{"--yes", nullptr, "ersetzt die Datei ohne Rückfrage durch die umgewandelte"}}},
          runConvert},
-        {"delete", "kalovira delete DATEI.BIN --offset N",
-         "löscht den Standpunktblock bei Block-Offset N", runDelete},
-        {"verify", "kalovira verify DATEI.BIN",
-         "prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei", runVerify},
-        {"export", "kalovira export DATEI.BIN [DATEI2.BIN ...]",
-         "schreibt zu jeder Messdatei die BEB-Datei daneben (Endung BEB)", runExport},
+        {"delete",
+         "löscht den Standpunktblock bei Block-Offset N",
+         {{kFile},
+          {{"--offset", "N", "Block-Offset des Standpunkts (wie von list)", ValueKind::Count,
+            true}}},
+         runDelete},
+        {"verify",
+         "prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei",
+         {{kFile}, {}},
+         runVerify},
+        {"export",
+         "schreibt zu jeder Messdatei die BEB-Datei daneben (Endung BEB)",
+         {{{"DATEI.BIN", Arity::Repeated}}, {}},
+         runExport},
     };
     return table;
-}
-
-const Command& commandNamed(const char* name) {
-    for (const Command& c : commands())
-        if (std::string_view(c.name) == name) return c;
-    return commands().front();
 }
 
 } // namespace kal::cli

@@ -1,3 +1,4 @@
+#include "cli/question.h"
 #include "cli_harness.h"
 #include "support/fixtures.h"
 
