@@ -1,7 +1,7 @@
 #include "cli/command_list.h"
-#include "cli/executable_path.h"
 #include "computations/data_check.h"
 #include "editor/settings.h"
+#include "io/file_ops.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
 
@@ -13,9 +13,9 @@ namespace {
 
 // The editor's settings file, beside the executables.
 Limits editorLimits() {
-    const std::filesystem::path dir = executableDirectory();
+    const std::string dir = executableDirectory();
     if (dir.empty()) return Limits{};
-    return ReadIniFile(settingsPathFor((dir / "KALOVIRAinBEB").string()));
+    return ReadIniFile(settingsPathFor(dir + "/KALOVIRAinBEB"));
 }
 
 struct LimitOption {

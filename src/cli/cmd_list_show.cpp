@@ -1,9 +1,9 @@
 #include "cli/command_list.h"
 #include "editor/display_data.h"
 #include "editor/station_reading.h"
+#include "io/error.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "io/error.h"
 
 #include <ostream>
 

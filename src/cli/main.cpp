@@ -1,15 +1,15 @@
 #include "cli/cli.h"
+#include "io/file_ops.h"
 
 #include <cstdio>
 #include <iostream>
 #include <new>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     try {
         std::ios::sync_with_stdio(false);
         kal::cli::Args args(argv + 1, argv + argc);
-        kal::cli::Io io{std::cout, std::cerr, std::cin, isatty(0) == 1, isatty(2) == 1};
+        kal::cli::Io io{std::cout, std::cerr, std::cin, kal::isTerminal(0), kal::isTerminal(2)};
         int rc = kal::cli::run(args, io);
         std::cout.flush();
         return rc;

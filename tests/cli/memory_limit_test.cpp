@@ -1,6 +1,6 @@
 // The command line under an address-space limit, as "ulimit -v" sets it: a real process that
 // runs out of memory ends with the German message and exit 1, never with an abort.
-#include "cli/executable_path.h"
+#include "io/file_ops.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct Outcome {
 
 std::string cliBinary() {
     // The test program lies in build/tests, the command line in build.
-    return (kal::cli::executableDirectory().parent_path() / "kalovira").string();
+    return (std::filesystem::path(kal::executableDirectory()).parent_path() / "kalovira").string();
 }
 
 Outcome runLimited(const std::vector<std::string>& args, rlim_t bytes) {
