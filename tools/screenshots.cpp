@@ -48,17 +48,17 @@ int main(int argc, char** argv) {
     form.resize(1180, 520);
     form.show();
     QApplication::processEvents();
-    form.action(kal::ToolButton::B1)->trigger();
-    form.action(kal::ToolButton::B5)->trigger(); // unlocked: red texts, open padlock
+    form.action(kal::ToolButton::Open)->trigger();
+    form.action(kal::ToolButton::Lock)->trigger(); // unlocked: red texts, open padlock
     form.grid()->setCurrentIndex(form.grid()->model()->index(2, 2));
     QApplication::processEvents();
     form.grab().save(out + "/main-window.png");
 
-    form.action(kal::ToolButton::B19)->trigger();
+    form.action(kal::ToolButton::DataCheck)->trigger();
     QApplication::processEvents();
     form.grab().save(out + "/results-panel.png");
 
-    form.action(kal::ToolButton::B21)->trigger();
+    form.action(kal::ToolButton::Parameters)->trigger();
     QApplication::processEvents();
     form.parametersWindow()->grab().save(out + "/parameters-window.png");
     QFile::remove(out + "/screenshots.INI");

@@ -1,9 +1,9 @@
 #include "computations/data_check.h"
 
-#include "measurement/measurement_file.h"
 #include "computations/face_means.h"
 #include "computations/geodesy.h"
 #include "measurement/block_io.h"
+#include "measurement/measurement_file.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -42,15 +42,15 @@ Name16 fieldOf(const NameKey& k) {
 }
 
 // What the check needs of one target.
-struct PruefZiel {
+struct CheckedTarget {
     NameKey name;
     bool sonne = false;
     double dDH = 0, dDist = 0, dHz0 = 0, dZD0 = 0;
 };
 
-struct PruefStation {
+struct CheckedStation {
     std::string name;
-    std::vector<PruefZiel> ziele;
+    std::vector<CheckedTarget> ziele;
     // (name, target position), ascending: the targets of one name, in block order.
     std::vector<std::pair<NameKey, int>> byName;
 
@@ -66,12 +66,12 @@ struct PruefStation {
         return std::equal_range(byName.begin(), byName.end(), target, Less{});
     }
     std::size_t bytes() const {
-        return sizeof(PruefStation) + name.capacity() + ziele.capacity() * sizeof(PruefZiel) +
+        return sizeof(CheckedStation) + name.capacity() + ziele.capacity() * sizeof(CheckedTarget) +
                byName.capacity() * sizeof(byName[0]);
     }
 };
 
-void compact(const TStandpunkt& ps, const TZielpunkte& pz, PruefStation& s) {
+void compact(const TStandpunkt& ps, const TZielpunkte& pz, CheckedStation& s) {
     s.name.assign(fieldText(ps.sNR));
     const int count = targetCount(ps.iZiele);
     s.ziele.clear();
@@ -114,15 +114,16 @@ class LineOut {
 
 // One pair of occupations: the orientation difference, then the four tests per matching
 // pair of targets.
-void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim, LineOut& out) {
+void comparePair(const CheckedStation& A, const CheckedStation& B, const Limits& lim,
+                 LineOut& out) {
     double sum = 0;
     int count = 0;
     // Every (a, b) of equal names in the order of a nested loop over A and B, so that the
     // sum is formed in that order too.
-    for (const PruefZiel& a : A.ziele) {
+    for (const CheckedTarget& a : A.ziele) {
         auto [from, to] = B.named(a.name);
         for (auto it = from; it != to; ++it) {
-            const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
+            const CheckedTarget& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dHz0 > 0 && b.dHz0 > 0) {
                 sum += a.dHz0 - b.dHz0;
                 ++count;
@@ -131,11 +132,11 @@ void comparePair(const PruefStation& A, const PruefStation& B, const Limits& lim
     }
     const double orientation = count > 0 ? sum / count : 0.0;
 
-    for (const PruefZiel& a : A.ziele) {
+    for (const CheckedTarget& a : A.ziele) {
         if (a.sonne) continue;
         auto [from, to] = B.named(a.name);
         for (auto it = from; it != to; ++it) {
-            const PruefZiel& b = B.ziele[static_cast<std::size_t>(it->second)];
+            const CheckedTarget& b = B.ziele[static_cast<std::size_t>(it->second)];
             if (a.dDH != 0 && b.dDH != 0 &&
                 std::fabs(std::fabs(a.dDH) - std::fabs(b.dDH)) > lim.MaxDH)
                 out.add(A.name, a.name, a.dDH, b.dDH, " fdH  ", std::fabs(a.dDH - b.dDH), 3);
@@ -204,14 +205,14 @@ class HeldBlocks {
     }
 
     // The block of entry i, from the held ones or read into `scratch` (and held if it fits).
-    const PruefStation* get(int i, PruefStation& scratch) {
+    const CheckedStation* get(int i, CheckedStation& scratch) {
         auto& slot = held_[static_cast<std::size_t>(i)];
         if (slot) return slot.get();
         LiesPruefblock(f_, index_.at(i).offset, ps_, pz_);
         compact(ps_, pz_, scratch);
         const std::size_t bytes = scratch.bytes();
         if (used_ + bytes > budget_) return &scratch;
-        slot = std::make_unique<PruefStation>(scratch);
+        slot = std::make_unique<CheckedStation>(scratch);
         used_ += slot->bytes();
         return slot.get();
     }
@@ -221,16 +222,16 @@ class HeldBlocks {
         used_ -= slot->bytes();
         slot.reset();
     }
-    PruefStation& scratchA() { return scratchA_; }
-    PruefStation& scratchB() { return scratchB_; }
+    CheckedStation& scratchA() { return scratchA_; }
+    CheckedStation& scratchB() { return scratchB_; }
 
   private:
     ByteFile& f_;
     const IndexList& index_;
     std::size_t budget_;
     std::size_t used_ = 0;
-    std::vector<std::unique_ptr<PruefStation>> held_;
-    PruefStation scratchA_, scratchB_;
+    std::vector<std::unique_ptr<CheckedStation>> held_;
+    CheckedStation scratchA_, scratchB_;
     TStandpunkt ps_;
     TZielpunkte pz_;
 };
@@ -264,10 +265,10 @@ bool CheckDoppelmessungen(const std::string& path, const IndexList& stationIndex
         const int g = r.groupOf[static_cast<std::size_t>(i)];
         if (g < 0) continue;
         const std::vector<int>& group = r.groups[static_cast<std::size_t>(g)];
-        const PruefStation* A = blocks.get(i, blocks.scratchA());
+        const CheckedStation* A = blocks.get(i, blocks.scratchA());
         for (std::size_t q = static_cast<std::size_t>(r.rankOf[static_cast<std::size_t>(i)]) + 1;
              q < group.size(); ++q) {
-            const PruefStation* B = blocks.get(group[q], blocks.scratchB());
+            const CheckedStation* B = blocks.get(group[q], blocks.scratchB());
             // The names as stored decide, as reading every pair would.
             if (A->name == B->name) comparePair(*A, *B, limits, out);
             ++done;

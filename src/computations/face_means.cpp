@@ -7,8 +7,12 @@ namespace kal {
 
 namespace {
 // A face direction counts when it is 0 or more; NaN and infinity (damaged files) do not.
-bool faceObserved(double hz) { return hz >= 0 && std::isfinite(hz); }
-int targetsOf(const TStandpunkt& ps) { return std::min(targetCount(ps.iZiele), kMaxZiele); }
+bool faceObserved(double hz) {
+    return hz >= 0 && std::isfinite(hz);
+}
+int targetsOf(const TStandpunkt& ps) {
+    return std::min(targetCount(ps.iZiele), kMaxZiele);
+}
 } // namespace
 
 void NormiereGon(double& value) {
@@ -29,7 +33,8 @@ void Richtungsmittel(const TStandpunkt& ps, TZielpunkte& pz) {
         bool face2 = faceObserved(t.dHz2);
         if (face1 && face2) {
             long double k = t.dHz1 >= t.dHz2 ? 200.0L : -200.0L;
-            long double m = ((static_cast<long double>(t.dHz1) + t.dHz2 + k + 2000.0L) / 2.0L) - 1000.0L;
+            long double m =
+                ((static_cast<long double>(t.dHz1) + t.dHz2 + k + 2000.0L) / 2.0L) - 1000.0L;
             double mean = static_cast<double>(m);
             NormiereGon(mean);
             t.dHz0 = mean;
@@ -47,12 +52,15 @@ void ZenitdistanzMittel(const TStandpunkt& ps, TZielpunkte& pz) {
     for (int i = 0; i < targetsOf(ps); ++i) {
         TZielpunkt& t = pz[static_cast<std::size_t>(i)];
         if (t.dZD1 > 0 && t.dZD2 > 0)
-            t.dZD0 = static_cast<double>((static_cast<long double>(t.dZD1) - t.dZD2 + 400.0L) / 2.0L);
-        else if (t.dZD1 > 0 && t.dZD2 == 0) t.dZD0 = t.dZD1;
-        else if (t.dZD1 == 0 && t.dZD2 > 0) t.dZD0 = static_cast<double>(400.0L - t.dZD2);
-        else t.dZD0 = 0;
+            t.dZD0 =
+                static_cast<double>((static_cast<long double>(t.dZD1) - t.dZD2 + 400.0L) / 2.0L);
+        else if (t.dZD1 > 0 && t.dZD2 == 0)
+            t.dZD0 = t.dZD1;
+        else if (t.dZD1 == 0 && t.dZD2 > 0)
+            t.dZD0 = static_cast<double>(400.0L - t.dZD2);
+        else
+            t.dZD0 = 0;
     }
 }
 
 } // namespace kal
-

@@ -1,13 +1,13 @@
 #include "computations/knob_correction.h"
 
-#include "measurement/measurement_file.h"
 #include "computations/geodesy.h"
 #include "computations/knob_index.h"
-#include "io/file_ops.h"
-#include "measurement/safe_change.h"
 #include "io/error.h"
-#include "text/number_format.h"
+#include "io/file_ops.h"
+#include "measurement/measurement_file.h"
+#include "measurement/safe_change.h"
 #include "text/file_names.h"
+#include "text/number_format.h"
 
 #include <cmath>
 #include <map>
@@ -50,7 +50,7 @@ std::string cornerLine(const char* head, const std::string& name, const char* si
 // that stations occupied very often cannot fill the memory.
 class Listing {
   public:
-    bool full() const { return lines_.size() >= kKnopfListingLimit; }
+    bool full() const { return lines_.size() >= kKnobListingLimit; }
     void add(std::string line) {
         if (full())
             ++more_;
@@ -70,15 +70,15 @@ class Listing {
 
 // The triangles of every ordered pair of mutually observing entries; returns the radius as
 // left by the last pair that passed the width test (0 when none did).
-double triangles(const std::vector<SPIdxTyp>& idx, const KnopfSichten& sichten,
+double triangles(const std::vector<SPIdxTyp>& idx, const KnobSightings& sightings,
                  const std::string& PNR, Listing& listing) {
     double Rm = 0;
     for (int i = 0; i < static_cast<int>(idx.size()); ++i) {
         const SPIdxTyp& I = idx[static_cast<std::size_t>(i)];
-        for (const KnopfSicht& atJ : sichten.of(I)) { // station j observed station i
+        for (const KnobSighting& atJ : sightings.of(I)) { // station j observed station i
             const int j = atJ.b;
             const SPIdxTyp& J = idx[static_cast<std::size_t>(j)];
-            const KnopfSicht* atI = sichten.von(J, i); // station i observed station j
+            const KnobSighting* atI = sightings.seenFrom(J, i); // station i observed station j
             if (!atI) continue;
             const double r = foldAngle(atI->RI - I.RIKN);
             const double s = foldAngle(atJ.RI - J.RIKN);
@@ -130,23 +130,23 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
                 FileView* view) {
     const std::string protocol = protocolPath(path);
     FileView seen;
-    KnopfBlock blk;
-    KnopfSichten sichten;
+    KnobBlock blk;
+    KnobSightings sightings;
     std::vector<SPIdxTyp> idx;
     {
         MeasurementFile f(path);
         // The index's offsets must describe this file as it is.
         if (view) checkView(f, view);
         seen.stamp = f.stamp();
-        idx = BaueKnopfindex(f, stationIndex, PNR, blk, sichten);
+        idx = BaueKnopfindex(f, stationIndex, PNR, blk, sightings);
         f.close();
     }
 
     Listing listing;
-    const double Rm = triangles(idx, sichten, PNR, listing);
+    const double Rm = triangles(idx, sightings, PNR, listing);
     for (const SPIdxTyp& e : idx) {
-        if (!(e.zKnopf > 0)) continue;
-        double T = Rm * cotGon(e.zKnopf);
+        if (!(e.knobZenith > 0)) continue;
+        double T = Rm * cotGon(e.knobZenith);
         if (T > 0) {
             std::string line = kBoardHeight;
             appendPadRight(line, e.SPNR, 16);
@@ -163,7 +163,7 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
 
     // Every changed block, built as the entries come in index order; a block holding the
     // knob twice collects both changes.
-    std::map<std::uint32_t, KnopfBlock> changed;
+    std::map<std::uint32_t, KnobBlock> changed;
     std::vector<std::uint32_t> order;
     MeasurementFile f(path);
     checkView(f, &seen);

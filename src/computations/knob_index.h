@@ -14,21 +14,21 @@
 namespace kal {
 
 // The working records of one run: the block read last and its version word.
-struct KnopfBlock {
+struct KnobBlock {
     TStandpunkt PS{};
     TZielpunkte PZ{};
     std::uint32_t iVer = 0;
 };
 
 // Reads the station block at `offset` and forms the face means; dDH stays as stored.
-void LiesKnopfblock(ByteFile& f, std::uint32_t offset, KnopfBlock& blk);
+void LiesKnopfblock(ByteFile& f, std::uint32_t offset, KnobBlock& blk);
 
 // The block's bytes as it is written back: same size, version word as read, link word the
 // position after the block plus 1.
-std::string SchreibKnopfblock(std::uint32_t offset, const KnopfBlock& blk);
+std::string SchreibKnopfblock(std::uint32_t offset, const KnobBlock& blk);
 
 // An observation made at the station of entry `b` towards the station of the owning entry.
-struct KnopfSicht {
+struct KnobSighting {
     int b = 0;
     int ZPI = 0;   // its target position in the block of b, from 1
     double RI = 0; // its mean direction, gon
@@ -41,39 +41,40 @@ struct SPIdxTyp {
     double RIKN = 0;       // mean direction to the knob, gon
     double DeltaKn = 0;    // knob width seen from here, gon
     int ZPKnopf = 0;       // position of the knob target in the block, from 1
-    double zKnopf = 0;     // mean zenith distance to the knob, gon
-    int nameId = 0;        // the station name among the entries' names, for KnopfSichten
+    double knobZenith = 0; // mean zenith distance to the knob, gon
+    int nameId = 0;        // the station name among the entries' names, for KnobSightings
 };
 
 // The observations of the entries' stations, kept once per station name: every entry of a
 // name was observed alike, so a name occupied often costs no more than once.
-class KnopfSichten {
+class KnobSightings {
   public:
     // The entries that observed the station of `a`, by ascending b; entries that did not are
     // absent (their ZPI would be 0).
-    const std::vector<KnopfSicht>& of(const SPIdxTyp& a) const {
+    const std::vector<KnobSighting>& of(const SPIdxTyp& a) const {
         return byName_[static_cast<std::size_t>(a.nameId)];
     }
     // The observation made at entry b of the station of `a`, or null.
-    const KnopfSicht* von(const SPIdxTyp& a, int b) const;
+    const KnobSighting* seenFrom(const SPIdxTyp& a, int b) const;
 
   private:
     friend std::vector<SPIdxTyp> BaueKnopfindex(ByteFile&, const IndexList&, std::string_view,
-                                                KnopfBlock&, KnopfSichten&);
-    std::vector<std::vector<KnopfSicht>> byName_;
+                                                KnobBlock&, KnobSightings&);
+    std::vector<std::vector<KnobSighting>> byName_;
 };
 
 // The folded face difference |dHz2 - dHz1 + 200| brought into 0..200 gon.
-double knopfBreite(double dHz1, double dHz2);
+double knobWidth(double dHz1, double dHz2);
 
 // Builds the knob index for the target name PNR: entries in the station index's current
-// order, then the mutual observations into `sichten`. Targets with readings that are not
+// order, then the mutual observations into `sightings`. Targets with readings that are not
 // finite numbers do not enter it. Memory grows with the entries and their targets, not with
 // the pairs of entries.
 std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
-                                     std::string_view PNR, KnopfBlock& blk, KnopfSichten& sichten);
+                                     std::string_view PNR, KnobBlock& blk,
+                                     KnobSightings& sightings);
 
 // The listing of one run keeps at most this many lines, then says how many more there were.
-inline constexpr std::size_t kKnopfListingLimit = 100000;
+inline constexpr std::size_t kKnobListingLimit = 100000;
 
 } // namespace kal

@@ -19,7 +19,25 @@ inline constexpr const char* kBinFilter = "KALOVIRA Binärdatei|*.BIN";
 // Why saving and changing targets are refused while no station is read completely.
 inline constexpr const char* kNoStationShown = "Kein Standpunkt geladen";
 
-enum class ToolButton { B1, B2, B3, B4, B5, B6, B7, B8, B9, B10, B11, B12, B13, B19, B20, B21 };
+// The toolbar's buttons by what they do; the comment names the window's control.
+enum class ToolButton {
+    Open,            // ToolButton1
+    ExportBeb,       // ToolButton2
+    ConvertVersion1, // ToolButton3, hidden
+    Quit,            // ToolButton4
+    Lock,            // ToolButton5
+    SaveStation,     // ToolButton6
+    DeleteStation,   // ToolButton7
+    FirstStation,    // ToolButton8
+    NextStation,     // ToolButton9
+    PreviousStation, // ToolButton10
+    LastStation,     // ToolButton11
+    KnobCorrection,  // ToolButton12
+    Help,            // ToolButton13
+    DataCheck,       // ToolButton19
+    AppendFile,      // ToolButton20
+    Parameters,      // ToolButton21
+};
 
 // The results panel GroupBox3 with Memo1.
 struct ResultsPanel {
@@ -61,51 +79,51 @@ class Editor {
     bool hasUnsavedEdits() const { return st_.userEdited; }
 
     // Start-up and opening (toolbar, station index, navigation, sorting).
-    void FormActivate();
-    void ToolButton1Click();
-    void ComboBoxPSSelect();
-    void chooseStation(int entry); // the user picked an entry of ComboBoxPS
-    void ComboBoxZPSelect(int entry);
-    void ToolButton8Click();
-    void ToolButton9Click();
-    void ToolButton10Click();
-    void ToolButton11Click();
-    void Button1Click();
-    void ToolButton4Click() { closeRequested_ = true; }
+    void FormActivate();              // window shown: lock on, limits read from the settings file
+    void ToolButton1Click();          // open a measurement file, build both indexes, show station 1
+    void ComboBoxPSSelect();          // read and show the station selected in Standpunktwahl
+    void chooseStation(int entry);    // the user picked an entry of ComboBoxPS
+    void ComboBoxZPSelect(int entry); // Zielpunktwahl: show the station that observed it
+    void ToolButton8Click();          // first station
+    void ToolButton9Click();          // next station
+    void ToolButton10Click();         // previous station
+    void ToolButton11Click();         // last station
+    void Button1Click();              // "S": station list sorted by name or in file order
+    void ToolButton4Click() { closeRequested_ = true; } // end the program
     // The main window is about to close: unsaved edits are settled as the user says. False
     // keeps the window open (and withdraws a close request).
     bool FormCloseQuery();
 
     // Editing.
-    void ToolButton5Click(bool pressed);
-    void stationFieldEdited(StationField field, const std::string& text);
-    void StringGrid1SetEditText(int col, int row, const std::string& value);
-    void StringGrid1SelectCell(int col, int row);
-    void StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt);
-    void EinfuegenClick();
-    void LoeschenClick();
-    void ToolButton6Click();
-    void ToolButton7Click();
+    void ToolButton5Click(bool pressed); // padlock: unlock (pressed) or lock editing
+    void stationFieldEdited(StationField field, const std::string& text); // a station field typed
+    void StringGrid1SetEditText(int col, int row, const std::string& value); // a cell typed
+    void StringGrid1SelectCell(int col, int row);                        // the current cell moved
+    void StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt); // Ctrl+Insert/Delete
+    void EinfuegenClick();   // insert an empty target at the end of the grid
+    void LoeschenClick();    // delete the target of the current row (after a question), save
+    void ToolButton6Click(); // save the station shown
+    void ToolButton7Click(); // delete the station shown (after a question)
 
     // Commands on the whole file.
-    void ToolButton2Click();  // BEB export
+    void ToolButton2Click();  // BEB export of the whole file
     void ToolButton19Click(); // measurement data check
     void ToolButton12Click(); // board height correction
     void ToolButton20Click(); // append a file
     void ToolButton3Click();  // version-1 conversion (hidden button)
 
     // Results panel.
-    void Memo1Escape();
+    void hideResultsPanel(); // Escape in the results panel
     void panelFocusTaken() { panel_.wantsFocus = false; }
     // Runs the data check again and writes every line to a text file (Windows-1252, CR LF).
     void saveCheckList(const std::string& path);
 
     // Parameters window (TForm2).
-    void ToolButton21Click(); // reloads the limits; the front end then shows the window
-    void ParamsFormActivate();
+    void ToolButton21Click();  // reloads the limits; the front end then shows the window
+    void ParamsFormActivate(); // parameters window shown: the limits into its fields
     const std::string& limitText(LimitField f) const { return limitTexts_[f]; }
-    void limitEdited(LimitField f, const std::string& text);
-    void ParamsFormClose();
+    void limitEdited(LimitField f, const std::string& text); // a limit typed
+    void ParamsFormClose(); // parameters window closed by the user: limits written
 
   private:
     // Runs one handler: a failure ends it with the message; the cursor comes back.

@@ -248,7 +248,7 @@ void Editor::ToolButton3Click() {
     });
 }
 
-void Editor::Memo1Escape() {
+void Editor::hideResultsPanel() {
     panel_.lines.clear();
     panel_.visible = false;
 }

@@ -30,15 +30,15 @@ Editor::~Editor() {
 
 bool Editor::enabled(ToolButton b) const {
     switch (b) {
-    case ToolButton::B2:
-    case ToolButton::B3:
-    case ToolButton::B6:
-    case ToolButton::B7:
-    case ToolButton::B8:
-    case ToolButton::B9:
-    case ToolButton::B10:
-    case ToolButton::B11:
-    case ToolButton::B12:
+    case ToolButton::ExportBeb:
+    case ToolButton::ConvertVersion1:
+    case ToolButton::SaveStation:
+    case ToolButton::DeleteStation:
+    case ToolButton::FirstStation:
+    case ToolButton::NextStation:
+    case ToolButton::PreviousStation:
+    case ToolButton::LastStation:
+    case ToolButton::KnobCorrection:
         return fileButtons_;
     default:
         return true;

@@ -328,12 +328,12 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
         IndexList index;
         BuildPIndex(path, index);
         ByteFile f(path);
-        KnopfBlock blk;
-        KnopfSichten sichten;
-        auto idx = BaueKnopfindex(f, index, "K", blk, sichten);
+        KnobBlock blk;
+        KnobSightings sightings;
+        auto idx = BaueKnopfindex(f, index, "K", blk, sightings);
         ASSERT_EQ(idx.size(), c.enters ? 1u : 0u) << c.hz1 << " " << c.hz2;
         if (std::isfinite(c.hz1) && std::isfinite(c.hz2)) {
-            EXPECT_NEAR(knopfBreite(c.hz1, c.hz2), c.width, 1e-9);
+            EXPECT_NEAR(knobWidth(c.hz1, c.hz2), c.width, 1e-9);
         }
         if (c.enters) {
             EXPECT_NEAR(idx[0].DeltaKn, c.width, 1e-9);
@@ -358,9 +358,9 @@ TEST_F(Knob, ListingOfStationsOccupiedOftenIsCutButTheRadiusIsKept) {
     const std::uint64_t total = 2 * 120 * 120 * 4 + 240; // and a board height per station
 
     auto lines = run(file, true);
-    ASSERT_EQ(lines.size(), kKnopfListingLimit + 1);
+    ASSERT_EQ(lines.size(), kKnobListingLimit + 1);
     EXPECT_EQ(lines.back(),
-              "... und " + std::to_string(total - kKnopfListingLimit) + " weitere Zeilen");
+              "... und " + std::to_string(total - kKnobListingLimit) + " weitere Zeilen");
     EXPECT_EQ(lines[0], latin("henkorrektur in K"));
     EXPECT_EQ(lines[3], "Punkt C K                c  100.000 m Gamma 100.0000 gon Mittel= 0.111 m");
     // The radius of every triangle, the last included, gives the heights written.

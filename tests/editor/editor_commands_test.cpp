@@ -63,7 +63,7 @@ TEST(EditorCheck, PanelShowsTheLinesAndEscapeHidesIt) {
     ASSERT_EQ(s.ed.panel().lines.size(), 2u);
     EXPECT_NE(s.ed.panel().lines[0].find("fdH"), std::string::npos);
     EXPECT_NE(s.ed.panel().lines[1].find("fDist"), std::string::npos);
-    s.ed.Memo1Escape();
+    s.ed.hideResultsPanel();
     EXPECT_FALSE(s.ed.panel().visible);
     EXPECT_TRUE(s.ed.panel().lines.empty());
 

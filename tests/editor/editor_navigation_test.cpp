@@ -52,9 +52,9 @@ TEST(EditorStart, CaptionAndLockedState) {
     ed.ToolButton1Click(); // cancelled
     EXPECT_EQ(ui.titles, std::vector<std::string>{"Beobachtungsdatei auswählen"});
     for (ToolButton b :
-         {ToolButton::B2, ToolButton::B6, ToolButton::B7, ToolButton::B8, ToolButton::B12})
+         {ToolButton::ExportBeb, ToolButton::SaveStation, ToolButton::DeleteStation, ToolButton::FirstStation, ToolButton::KnobCorrection})
         EXPECT_FALSE(ed.enabled(b));
-    EXPECT_TRUE(ed.enabled(ToolButton::B19));
+    EXPECT_TRUE(ed.enabled(ToolButton::DataCheck));
     EXPECT_TRUE(ed.state().AktFileName.empty());
 }
 
@@ -62,7 +62,7 @@ TEST(EditorOpen, ShowsFirstStationAndEnablesButtons) {
     Opened o(twelveStations(), "100%d.BIN");
     EXPECT_EQ(o.ed.statusText(), "Standpunkt 1 von 12");
     EXPECT_EQ(o.shown(), "K");
-    EXPECT_TRUE(o.ed.enabled(ToolButton::B2));
+    EXPECT_TRUE(o.ed.enabled(ToolButton::ExportBeb));
     EXPECT_EQ(o.ed.caption(), "KALOVIRAEdit Ver.  2.02 Datei: " + o.path);
     EXPECT_EQ(o.ed.state().targetIndex.count(), 12);
     EXPECT_FALSE(o.ui.busy);
@@ -77,7 +77,7 @@ TEST(EditorOpen, MissingFileShowsTheMessageAndRestoresTheCursor) {
     ed.ToolButton1Click();
     EXPECT_EQ(ui.errors, std::vector<std::string>{"Datei nicht gefunden"});
     EXPECT_FALSE(ui.busy);
-    EXPECT_FALSE(ed.enabled(ToolButton::B6)); // buttons keep their state
+    EXPECT_FALSE(ed.enabled(ToolButton::SaveStation)); // buttons keep their state
 }
 
 TEST(EditorNavigation, EndsBeepAndRereadDroppingEdits) {

@@ -61,8 +61,8 @@ class CheckProgressTest : public QObject {
         ui.files.push_back(dir.write("W.BIN", b.bytes()));
         TForm1 form(dir.path("W.INI").string(), &ui);
         form.show();
-        form.action(ToolButton::B1)->trigger();
-        form.action(ToolButton::B19)->trigger();
+        form.action(ToolButton::Open)->trigger();
+        form.action(ToolButton::DataCheck)->trigger();
         ResultsBox* box = form.resultsBox();
         QVERIFY(box->isVisible());
         QCOMPARE(box->memo()->blockCount(), static_cast<int>(kPanelLineLimit));
@@ -71,7 +71,7 @@ class CheckProgressTest : public QObject {
         QVERIFY(box->saveButton()->isVisible());
 
         QTest::keyClick(box->memo(), Qt::Key_Escape);
-        form.action(ToolButton::B19)->trigger(); // the same list again: the note stays
+        form.action(ToolButton::DataCheck)->trigger(); // the same list again: the note stays
         QVERIFY(box->saveButton()->isVisible());
         box->setNote({}, false);
         QVERIFY(!box->note()->isVisible());

@@ -52,7 +52,7 @@ class MainWindowTest : public QObject {
 
     void open() {
         ui.files.push_back(path);
-        form->action(ToolButton::B1)->trigger();
+        form->action(ToolButton::Open)->trigger();
     }
 
     void makeForm() {
@@ -73,10 +73,10 @@ class MainWindowTest : public QObject {
 
     void startsLockedWithFileButtonsDisabled() {
         QCOMPARE(form->windowTitle(), QString("KALOVIRAEdit Ver.  2.02"));
-        QVERIFY(!form->action(ToolButton::B6)->isEnabled());
-        QVERIFY(form->action(ToolButton::B19)->isEnabled());
-        QVERIFY(!form->action(ToolButton::B3)->isVisible());
-        QCOMPARE(form->action(ToolButton::B1)->toolTip(),
+        QVERIFY(!form->action(ToolButton::SaveStation)->isEnabled());
+        QVERIFY(form->action(ToolButton::DataCheck)->isEnabled());
+        QVERIFY(!form->action(ToolButton::ConvertVersion1)->isVisible());
+        QCOMPARE(form->action(ToolButton::Open)->toolTip(),
                  QString::fromUtf8("Kalovira Datei  öffnen"));
         QVERIFY(form->stationField(FieldEditPS)->isReadOnly());
     }
@@ -89,7 +89,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(form->grid()->model()->rowCount(), 3);
         QCOMPARE(form->grid()->model()->index(1, 0).data().toString(), QString("T1"));
         QCOMPARE(form->stationField(FieldEditPSTemp)->text(), QString("12.5"));
-        QVERIFY(form->action(ToolButton::B6)->isEnabled());
+        QVERIFY(form->action(ToolButton::SaveStation)->isEnabled());
         QCOMPARE(form->statusBar()->findChild<QLabel*>()->text(), QString("Standpunkt 1 von 2"));
 
         form->stationCombo()->activated(1);
@@ -101,7 +101,7 @@ class MainWindowTest : public QObject {
         open();
         auto* grid = form->grid();
         QVERIFY(!(grid->model()->flags(grid->model()->index(1, 12)) & Qt::ItemIsEditable));
-        form->action(ToolButton::B5)->trigger();
+        form->action(ToolButton::Lock)->trigger();
         QVERIFY(!form->editor().state().DataLocked);
         QVERIFY(!form->stationField(FieldEditPS)->isReadOnly());
         QVERIFY(form->stationField(FieldEditTag)->isReadOnly());
@@ -135,7 +135,7 @@ class MainWindowTest : public QObject {
 
     void popupMenuInsertsATargetRow() {
         open();
-        form->action(ToolButton::B5)->trigger();
+        form->action(ToolButton::Lock)->trigger();
         QList<QAction*> items = form->popupMenu()->actions();
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0]->text(), QString::fromUtf8("Zielpunkt &einfügen"));
@@ -147,7 +147,7 @@ class MainWindowTest : public QObject {
     }
 
     void withoutAStationNothingCanBeInsertedOrTyped() {
-        form->action(ToolButton::B5)->trigger();
+        form->action(ToolButton::Lock)->trigger();
         QVERIFY(form->stationField(FieldEditPSTemp)->isReadOnly());
         form->popupMenu()->actions()[0]->trigger();
         QTest::keyClick(form->grid(), Qt::Key_Insert, Qt::ControlModifier);
@@ -158,7 +158,7 @@ class MainWindowTest : public QObject {
 
     void escapeEmptiesAndHidesTheResultsPanel() {
         open();
-        form->action(ToolButton::B19)->trigger();
+        form->action(ToolButton::DataCheck)->trigger();
         ResultsBox* box = form->resultsBox();
         QVERIFY(box->isVisible());
         QCOMPARE(box->title(), QString("Messdatencheck"));
@@ -169,7 +169,7 @@ class MainWindowTest : public QObject {
     }
 
     void parametersWindowEditsTheLimits() {
-        form->action(ToolButton::B21)->trigger();
+        form->action(ToolButton::Parameters)->trigger();
         TForm2* params = form->parametersWindow();
         QVERIFY(params->isVisible());
         QCOMPARE(params->windowTitle(), QString("Programmparameter"));
@@ -182,9 +182,9 @@ class MainWindowTest : public QObject {
     }
     void endingTheProgramDoesNotWriteTheSettings() {
         std::filesystem::remove(dir.path("W.INI"));
-        form->action(ToolButton::B21)->trigger();
+        form->action(ToolButton::Parameters)->trigger();
         form->parametersWindow()->field(2)->setText("0.01");
-        form->action(ToolButton::B4)->trigger(); // the main window closes first
+        form->action(ToolButton::Quit)->trigger(); // the main window closes first
         QVERIFY(!form->isVisible());
         QApplication::closeAllWindows(); // what quitting then does with the windows left
         QVERIFY(!form->parametersWindow()->isVisible());
@@ -195,7 +195,7 @@ class MainWindowTest : public QObject {
         QuitWithoutEndingTheTest quit;
         qApp->installEventFilter(&quit);
         makeForm();
-        form->action(ToolButton::B21)->trigger();
+        form->action(ToolButton::Parameters)->trigger();
         form->parametersWindow()->field(2)->setText("0.02");
         QEvent request(QEvent::Quit);
         QCoreApplication::sendEvent(qApp, &request);
@@ -209,21 +209,21 @@ class MainWindowTest : public QObject {
         open();
         const QString title = form->windowTitle();
         QVERIFY(!title.contains('*'));
-        form->action(ToolButton::B5)->trigger();
+        form->action(ToolButton::Lock)->trigger();
         QTest::keyClicks(form->stationField(FieldEditPSTemp), "3");
         QCOMPARE(form->windowTitle(), title + " *");
 
-        form->action(ToolButton::B4)->trigger(); // Abbrechen
+        form->action(ToolButton::Quit)->trigger(); // Abbrechen
         QVERIFY(form->isVisible());
         QCOMPARE(ui.questions.back(), std::string("Änderungen am Standpunkt A speichern?"));
         form->close(); // by the frame: asked again, Abbrechen again
         QVERIFY(form->isVisible());
         QCOMPARE(ui.questions.size(), std::size_t(2));
-        form->action(ToolButton::B8)->trigger(); // still cancelled: no close follows
+        form->action(ToolButton::FirstStation)->trigger(); // still cancelled: no close follows
         QVERIFY(form->isVisible());
 
         ui.choices = {Answer::Yes};
-        form->action(ToolButton::B9)->trigger();
+        form->action(ToolButton::NextStation)->trigger();
         QCOMPARE(form->windowTitle(), title);
         QCOMPARE(form->stationField(FieldEditPS)->text(), QString("B"));
         QVERIFY(form->close()); // nothing unsaved: no question
@@ -233,7 +233,7 @@ class MainWindowTest : public QObject {
 
     void cancelledStationChoiceKeepsTheStationAndTheEdit() {
         open();
-        form->action(ToolButton::B5)->trigger();
+        form->action(ToolButton::Lock)->trigger();
         QTest::keyClicks(form->stationField(FieldEditPSTemp), "3");
         form->stationCombo()->setCurrentIndex(1); // the user picks B: Abbrechen
         form->stationCombo()->activated(1);
@@ -252,7 +252,7 @@ class MainWindowTest : public QObject {
 
     void cellEditsMarkTheTitleToo() {
         open();
-        form->action(ToolButton::B5)->trigger();
+        form->action(ToolButton::Lock)->trigger();
         auto* grid = form->grid();
         QModelIndex cell = grid->model()->index(1, 12);
         grid->setCurrentIndex(cell);

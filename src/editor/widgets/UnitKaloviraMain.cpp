@@ -99,7 +99,7 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     statusBar()->addPermanentWidget(progress_);
 
     GroupBox3 = new ResultsBox(central, [this] {
-        editor_->Memo1Escape();
+        editor_->hideResultsPanel();
         refresh();
     });
     GroupBox3->setSaveHandler([this](const std::string& file) {
@@ -129,42 +129,42 @@ void TForm1::buildToolbar() {
         actions_[b] = a;
         return a;
     };
-    add(ToolButton::B1, s->standardIcon(QStyle::SP_DialogOpenButton), "Kalovira Datei  öffnen",
+    add(ToolButton::Open, s->standardIcon(QStyle::SP_DialogOpenButton), "Kalovira Datei  öffnen",
         [this] { run(&Editor::ToolButton1Click); });
     bar->addSeparator();
-    add(ToolButton::B8, s->standardIcon(QStyle::SP_MediaSkipBackward), "",
+    add(ToolButton::FirstStation, s->standardIcon(QStyle::SP_MediaSkipBackward), "",
         [this] { run(&Editor::ToolButton8Click); });
-    add(ToolButton::B9, s->standardIcon(QStyle::SP_MediaSeekForward), "",
+    add(ToolButton::NextStation, s->standardIcon(QStyle::SP_MediaSeekForward), "",
         [this] { run(&Editor::ToolButton9Click); });
-    add(ToolButton::B10, s->standardIcon(QStyle::SP_MediaSeekBackward), "",
+    add(ToolButton::PreviousStation, s->standardIcon(QStyle::SP_MediaSeekBackward), "",
         [this] { run(&Editor::ToolButton10Click); });
-    add(ToolButton::B11, s->standardIcon(QStyle::SP_MediaSkipForward), "",
+    add(ToolButton::LastStation, s->standardIcon(QStyle::SP_MediaSkipForward), "",
         [this] { run(&Editor::ToolButton11Click); });
     bar->addSeparator();
-    add(ToolButton::B6, s->standardIcon(QStyle::SP_DialogSaveButton), "Standpunkt speichern",
+    add(ToolButton::SaveStation, s->standardIcon(QStyle::SP_DialogSaveButton), "Standpunkt speichern",
         [this] { run(&Editor::ToolButton6Click); });
-    add(ToolButton::B7, s->standardIcon(QStyle::SP_TrashIcon), "Standpunkt löschen",
+    add(ToolButton::DeleteStation, s->standardIcon(QStyle::SP_TrashIcon), "Standpunkt löschen",
         [this] { run(&Editor::ToolButton7Click); });
     QAction* lock =
-        add(ToolButton::B5, padlockIcon(false), "Daten sperren/entsperren", [this](bool pressed) {
+        add(ToolButton::Lock, padlockIcon(false), "Daten sperren/entsperren", [this](bool pressed) {
             editor_->ToolButton5Click(pressed);
             refresh();
         });
     lock->setCheckable(true);
-    add(ToolButton::B12, knobIcon(), "Tafelhöhenkorrektur wegen Knopfdurchmesser",
+    add(ToolButton::KnobCorrection, knobIcon(), "Tafelhöhenkorrektur wegen Knopfdurchmesser",
         [this] { run(&Editor::ToolButton12Click); });
-    add(ToolButton::B2, bebIcon(), "BEB Datei erzeugen",
+    add(ToolButton::ExportBeb, bebIcon(), "BEB Datei erzeugen",
         [this] { run(&Editor::ToolButton2Click); });
-    add(ToolButton::B19, s->standardIcon(QStyle::SP_DialogApplyButton), "Messdatencheck",
+    add(ToolButton::DataCheck, s->standardIcon(QStyle::SP_DialogApplyButton), "Messdatencheck",
         [this] { run(&Editor::ToolButton19Click); });
     bar->addSeparator();
-    add(ToolButton::B20, s->standardIcon(QStyle::SP_FileDialogNewFolder), "Binärdatei importieren",
+    add(ToolButton::AppendFile, s->standardIcon(QStyle::SP_FileDialogNewFolder), "Binärdatei importieren",
         [this] { run(&Editor::ToolButton20Click); });
-    add(ToolButton::B3, s->standardIcon(QStyle::SP_BrowserReload),
+    add(ToolButton::ConvertVersion1, s->standardIcon(QStyle::SP_BrowserReload),
         "Messdaten von Ver.1 in Ver.2 umwandeln", [this] { run(&Editor::ToolButton3Click); })
         ->setVisible(false);
     bar->addSeparator();
-    add(ToolButton::B21, s->standardIcon(QStyle::SP_FileDialogDetailedView), "Programmparameter",
+    add(ToolButton::Parameters, s->standardIcon(QStyle::SP_FileDialogDetailedView), "Programmparameter",
         [this] {
             editor_->ToolButton21Click();
             Form2->show();
@@ -172,9 +172,9 @@ void TForm1::buildToolbar() {
             Form2->activateWindow();
             Form2->FormActivate();
         });
-    add(ToolButton::B13, s->standardIcon(QStyle::SP_DialogHelpButton), "Hilfe", [] {});
+    add(ToolButton::Help, s->standardIcon(QStyle::SP_DialogHelpButton), "Hilfe", [] {});
     bar->addSeparator();
-    add(ToolButton::B4, s->standardIcon(QStyle::SP_DialogCloseButton), "Programmende", [this] {
+    add(ToolButton::Quit, s->standardIcon(QStyle::SP_DialogCloseButton), "Programmende", [this] {
         editor_->ToolButton4Click();
         close();
     });
@@ -391,7 +391,7 @@ void TForm1::refresh() {
     status_->setText(QString::fromUtf8(editor_->statusText()));
     for (auto& [b, a] : actions_)
         a->setEnabled(editor_->enabled(b));
-    QAction* lock = actions_.at(ToolButton::B5);
+    QAction* lock = actions_.at(ToolButton::Lock);
     lock->setChecked(!st.DataLocked);
     lock->setIcon(padlockIcon(!st.DataLocked));
 
