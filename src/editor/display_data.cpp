@@ -61,6 +61,8 @@ GridModel::Row gridHeaders(const TStandpunkt& ps) {
     return row;
 }
 
+namespace {
+
 std::string cellText(const GridColumn& column, const TZielpunkt& t) {
     const bool sun = isSunPointing(t);
     if (sun && !column.onSunPointing) return {};
@@ -77,6 +79,8 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
     std::string text = formatFixed(value, f.width, f.decimals);
     return column.trimmed ? trimmed(std::move(text)) : text;
 }
+
+} // namespace
 
 GridModel::Row targetRowTexts(const TZielpunkt& t) {
     GridModel::Row row;

@@ -10,9 +10,6 @@ void DisplayData(EditorState& st);
 // Shows no station: empty fields, an empty grid.
 void ClearDisplay(EditorState& st);
 
-// The text of one cell of a target row, as the grid shows it.
-std::string cellText(const GridColumn& column, const TZielpunkt& t);
-
 // The texts of one target row, as the grid shows them.
 GridModel::Row targetRowTexts(const TZielpunkt& t);
 
