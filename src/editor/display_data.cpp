@@ -17,12 +17,24 @@ std::string trimmed(std::string s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string directionText(double hz) {
-    return hz < 0 ? std::string() : formatFixed(hz, 8, 4);
-}
-
 bool contains(std::string_view text, std::string_view word) {
     return text.find(word) != std::string_view::npos;
+}
+
+bool shown(ShownWhen when, const TZielpunkt& t, double value) {
+    switch (when) {
+    case ShownWhen::Always:
+        return true;
+    case ShownWhen::NotNegative:
+        return !(value < 0);
+    case ShownWhen::Positive:
+        return value > 0;
+    case ShownWhen::DistanceMeasured:
+        return t.dStrecke > 0 || t.dDist > 0;
+    case ShownWhen::BothZenithReadings:
+        return t.dZD1 > 0 && t.dZD2 > 0;
+    }
+    return true;
 }
 
 } // namespace
@@ -40,52 +52,40 @@ std::string dateText(const TStandpunkt& ps) {
 }
 
 GridModel::Row gridHeaders(const TStandpunkt& ps) {
-    bool sun = isSunAzimuthStation(ps);
-    return {"Zielpunkt",
-            "Code",
-            "Hz",
-            "Strecke",
-            "dH",
-            "V",
-            "T",
-            "R",
-            "DI",
-            "Exz",
-            "Seitw.",
-            "GeräteNr.",
-            "Hz I",
-            "Hz II",
-            sun ? "V I / MEZ I" : "V I",
-            sun ? "VII / MEZII" : "V II",
-            "Bemerkung",
-            "VIdx"};
+    const bool sun = isSunAzimuthStation(ps);
+    GridModel::Row row;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        const GridColumn& column = gridColumns()[c];
+        row[c] = sun && !column.sunStationTitle.empty() ? column.sunStationTitle : column.title;
+    }
+    return row;
 }
 
-GridModel::Row targetRowTexts(const TStandpunkt& ps, const TZielpunkt& t) {
-    (void)ps;
+namespace {
+
+std::string cellText(const GridColumn& column, const TZielpunkt& t) {
+    const bool sun = isSunPointing(t);
+    if (sun && !column.onSunPointing) return {};
+    if (const auto* name = std::get_if<Name16 TZielpunkt::*>(&column.field))
+        return cp1252ToUtf8(fieldText(t.**name));
+    if (const auto* remark = std::get_if<Remark20 TZielpunkt::*>(&column.field))
+        return cp1252ToUtf8(fieldText(t.**remark));
+    if (const auto* code = std::get_if<std::uint32_t TZielpunkt::*>(&column.field))
+        return formatInt(t.**code, column.format.width);
+    const auto* real = std::get_if<double TZielpunkt::*>(&column.field);
+    const double value = real ? t.**real : column.derived(t);
+    if (!shown(column.shownWhen, t, value)) return {};
+    const NumberFormat& f = sun && column.sunFormat.width > 0 ? column.sunFormat : column.format;
+    std::string text = formatFixed(value, f.width, f.decimals);
+    return column.trimmed ? trimmed(std::move(text)) : text;
+}
+
+} // namespace
+
+GridModel::Row targetRowTexts(const TZielpunkt& t) {
     GridModel::Row row;
-    row[0] = cp1252ToUtf8(fieldText(t.sNr));
-    bool sun = isSunPointing(t);
-    if (!sun) {
-        row[1] = formatInt(t.iCode, 6);
-        row[2] = directionText(t.dHz0);
-        if (t.dStrecke > 0) row[3] = trimmed(formatFixed(t.dStrecke, 9, 3));
-        row[4] = formatFixed(t.dDH, 8, 3);
-        row[5] = formatFixed(t.dZD0, 8, 4);
-        row[6] = formatFixed(t.dTafel, 6, 3);
-        row[7] = formatFixed(t.dReflektor, 6, 3);
-        if (t.dDist > 0) row[8] = formatFixed(t.dDist, 9, 3);
-        row[9] = formatFixed(t.dExz, 7, 3);
-        row[10] = trimmed(formatFixed(t.dSeitw, 7, 3));
-        if (t.dStrecke > 0 || t.dDist > 0) row[11] = formatFixed(t.dEDMNR, 10, 2);
-    }
-    row[12] = directionText(t.dHz1);
-    row[13] = directionText(t.dHz2);
-    row[14] = sun ? formatFixed(t.dZD1, 10, 6) : formatFixed(t.dZD1, 8, 4);
-    row[15] = sun ? formatFixed(t.dZD2, 10, 6) : formatFixed(t.dZD2, 8, 4);
-    row[16] = cp1252ToUtf8(fieldText(t.sBem));
-    if (!sun && t.dZD1 > 0 && t.dZD2 > 0)
-        row[17] = formatFixed((400 - (t.dZD1 + t.dZD2)) / 2 * 10000, 8, 0);
+    for (std::size_t c = 0; c < row.size(); ++c)
+        row[c] = cellText(gridColumns()[c], t);
     return row;
 }
 
@@ -132,7 +132,7 @@ void DisplayData(EditorState& st) {
             t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
             st.Modified = true;
         }
-        g.row(r) = targetRowTexts(ps, t);
+        g.row(r) = targetRowTexts(t);
         g.widenForRow(r, st.measure);
     }
     ++st.displayRevision;

@@ -10,8 +10,8 @@ void DisplayData(EditorState& st);
 // Shows no station: empty fields, an empty grid.
 void ClearDisplay(EditorState& st);
 
-// The texts of one target row (for a given station), as the grid shows them.
-GridModel::Row targetRowTexts(const TStandpunkt& ps, const TZielpunkt& t);
+// The texts of one target row, as the grid shows them.
+GridModel::Row targetRowTexts(const TZielpunkt& t);
 
 // The grid's header texts for this station.
 GridModel::Row gridHeaders(const TStandpunkt& ps);

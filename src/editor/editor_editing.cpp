@@ -2,6 +2,7 @@
 // targets, saving and deleting stations.
 #include "editor/editor.h"
 
+#include "editor/grid_columns.h"
 #include "editor/station_saving.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
@@ -103,20 +104,8 @@ void Editor::stationFieldEdited(StationField field, const std::string& text) {
 void Editor::StringGrid1SetEditText(int col, int row, const std::string& value) {
     if (row < 0 || row >= st_.grid.rowCount() || col < 0 || col >= GridModel::kColumns) return;
     st_.grid.setCell(row, col, value);
-    if (row < 1 || st_.DataLocked || !st_.stationShown || col == 17) return;
-    TZielpunkt& t = st_.PZ[static_cast<std::size_t>(row - 1)];
-    double* reals[GridModel::kColumns] = {nullptr,   nullptr,   &t.dHz0,       &t.dStrecke, &t.dDH,
-                                          &t.dZD0,   &t.dTafel, &t.dReflektor, &t.dDist,    &t.dExz,
-                                          &t.dSeitw, &t.dEDMNR, &t.dHz1,       &t.dHz2,     &t.dZD1,
-                                          &t.dZD2,   nullptr,   nullptr};
-    if (col == 0)
-        storeText(t.sNr, value);
-    else if (col == 1)
-        t.iCode = parseIntegerOrZero(value);
-    else if (col == 16)
-        storeText(t.sBem, value);
-    else
-        *reals[col] = parseNumberOrZero(value);
+    if (row < 1 || st_.DataLocked || !st_.stationShown) return;
+    if (!storeTypedText(gridColumn(col), st_.PZ[static_cast<std::size_t>(row - 1)], value)) return;
     st_.Modified = true;
     st_.userEdited = true;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// The target grid as a model of cell texts (UTF-8): rows of 18 cells, a fixed header row,
-// the current cell and the column widths.
+// The target grid as a model of cell texts (UTF-8): rows of one cell per grid column, a fixed
+// header row, the current cell and the column widths.
+#include "editor/grid_columns.h"
+
 #include <array>
 #include <functional>
 #include <string>
@@ -14,7 +16,7 @@ using TextMeasure = std::function<int(std::string_view utf8)>;
 
 class GridModel {
   public:
-    static constexpr int kColumns = 18;
+    static constexpr int kColumns = kGridColumnCount;
     using Row = std::array<std::string, kColumns>;
 
     int rowCount() const { return static_cast<int>(rows_.size()); }

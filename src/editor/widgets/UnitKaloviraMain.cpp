@@ -1,5 +1,6 @@
 #include "editor/widgets/UnitKaloviraMain.h"
 
+#include "editor/grid_columns.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
 #include "editor/widgets/grid_table_model.h"
@@ -50,9 +51,10 @@ class ImmediateDelegate : public QStyledItemDelegate {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* line = qobject_cast<QLineEdit*>(w)) {
             const int row = index.row(), col = index.column();
-            if (col == 0 || col == 16) { // name and remark: the file's code page and width
+            const GridColumn& column = gridColumn(col);
+            if (column.isText()) { // the file's code page and field width
                 line->setValidator(new Cp1252Validator(line));
-                line->setMaxLength(col == 0 ? 16 : 20);
+                line->setMaxLength(column.maxLength);
             }
             QObject::connect(line, &QLineEdit::textEdited, line,
                              [this, row, col](const QString& t) {

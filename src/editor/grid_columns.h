@@ -1,0 +1,67 @@
+#pragma once
+// The columns of the target grid: the title, the target field a column shows and stores typed
+// text into, and how its number is shown. The display, the cell edits and the window's cell
+// editors all read this one table, so that a column cannot show one field and store another.
+#include "measurement/records.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <variant>
+
+namespace kal {
+
+inline constexpr int kGridColumnCount = 18;
+
+enum class GridColumnKind {
+    ReadOnly, // derived from other fields; typing into it stores nothing
+    Name,     // the target name, text
+    Code,     // integer
+    Real,     // number
+    Remark,   // the remark, text
+};
+
+// The target field of a column; none for a derived column.
+using GridField = std::variant<std::monostate, Name16 TZielpunkt::*, std::uint32_t TZielpunkt::*,
+                               double TZielpunkt::*, Remark20 TZielpunkt::*>;
+
+// When a number cell shows its value; otherwise the cell is empty.
+enum class ShownWhen {
+    Always,
+    NotNegative,        // directions: below 0 means not observed
+    Positive,           // distances: 0 means none
+    DistanceMeasured,   // a slope or a horizontal distance above 0
+    BothZenithReadings, // both face readings of the zenith distance above 0
+};
+
+// printf's "%<width>.<decimals>f", or "%<width>d" for integers.
+struct NumberFormat {
+    int width = 0;
+    int decimals = 0;
+};
+
+struct GridColumn {
+    std::string_view title{};
+    std::string_view sunStationTitle{}; // on a sun-azimuth station, where it differs
+    GridColumnKind kind = GridColumnKind::ReadOnly;
+    GridField field{};
+    double (*derived)(const TZielpunkt&) = nullptr; // the value of a read-only column
+    NumberFormat format{};
+    ShownWhen shownWhen = ShownWhen::Always;
+    bool trimmed = false;       // blanks around the formatted number cut off
+    bool onSunPointing = false; // a sun pointing leaves the cell empty unless set
+    NumberFormat sunFormat{};   // on a sun pointing, where it differs
+    int maxLength = 0;          // texts: the width of the field in the file
+
+    bool isText() const { return kind == GridColumnKind::Name || kind == GridColumnKind::Remark; }
+};
+
+const std::array<GridColumn, kGridColumnCount>& gridColumns();
+const GridColumn& gridColumn(int col); // col from 0 to kGridColumnCount - 1
+
+// Converts text typed into a cell of the column and stores it in the column's field of t:
+// numbers and integers that cannot be read as 0, texts in the file's code page and cut to
+// the field. Returns false, storing nothing, for a read-only column.
+bool storeTypedText(const GridColumn& column, TZielpunkt& t, std::string_view utf8);
+
+} // namespace kal
