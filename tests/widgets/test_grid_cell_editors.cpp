@@ -43,8 +43,8 @@ class GridCellEditorsTest : public QObject {
         form = std::make_unique<TForm1>(dir.path("G.INI").string(), &ui);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->action(ToolButton::B1)->trigger();
-        form->action(ToolButton::B5)->trigger(); // unlock
+        form->action(ToolButton::Open)->trigger();
+        form->action(ToolButton::Lock)->trigger(); // unlock
     }
     void cleanup() { form.reset(); }
 
