@@ -7,7 +7,7 @@ namespace {
 // Each row states all its conditions; negative distances or zenith distances meet only the
 // conditions they literally satisfy, so most rows reject them.
 std::string_view codeFromObservations(const TZielpunkt& t) {
-    const bool dir = t.dHz0 >= 0;
+    const bool dir = directionObserved(t.dHz0);
     const bool noDir = t.dHz0 < 0;
     const double di = t.dDist, s = t.dStrecke, zd = t.dZD0;
     if ((di > 0 || (di <= 0 && s > 0)) && zd > 0 && dir) return "RG";
@@ -37,7 +37,7 @@ std::string_view BEBSatzkennung(const TStandpunkt& PS, TZielpunkte& PZ, int i) {
     TZielpunkt& t = PZ[static_cast<std::size_t>(i - 1)];
     if (targetCount(PS.iZiele) < 2) t.dHz0 = kNoDirection;
     std::string_view code = codeFromObservations(t);
-    if (fieldText(t.sBem) == "SONNE") {
+    if (isBebSunPointing(t)) {
         std::string_view name = fieldText(t.sNr);
         code = hasChar(name, 'L') ? "OL" : hasChar(name, 'R') ? "OR" : "OO";
     }

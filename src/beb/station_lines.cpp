@@ -39,7 +39,7 @@ void appendDate(std::string& b, const DateTexts& d) {
 }
 
 bool hasAnyDistance(const TZielpunkt& t) {
-    return t.dDist > 0 || t.dStrecke > 0;
+    return anyDistance(t);
 }
 
 // "%2s" of the device text: 15 characters whenever the number fits its 12 places.
@@ -118,8 +118,8 @@ double faceDifference(double hz1, double hz2) {
 }
 
 void writeFaceCheckLine(TextFileWriter& out, const TZielpunkt& t) {
-    const bool directions = t.dHz1 >= 0 && t.dHz2 >= 0;
-    const bool zeniths = t.dZD1 > 0 && t.dZD2 > 0;
+    const bool directions = bothFaceDirections(t);
+    const bool zeniths = bothFaceZeniths(t);
     if (!directions && !zeniths) return;
     std::string& b = out.buffer();
     b += "CC";
@@ -208,7 +208,7 @@ double DezimalStunden(double x) {
 void SchreibBEBStandpunkt(TextFileWriter& out, TStandpunkt& PS, TZielpunkte& PZ) {
     if (PS.dEDM == 0) PS.dEDM = PS.dFernrohr;
     const DateTexts date = dateTexts(PS);
-    const bool sunStation = fieldText(PS.sBem).find("SONNENAZIMUT") != std::string_view::npos;
+    const bool sunStation = isSunAzimuthStation(PS);
 
     out.writeLine(kStationColumns);
     writeStationLine(out, PS, date);

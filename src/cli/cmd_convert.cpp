@@ -2,6 +2,7 @@
 #include "cli/progress_line.h"
 #include "cli/question.h"
 #include "measurement/conversion.h"
+#include "measurement/records.h"
 #include "text/file_names.h"
 
 #include <ostream>
@@ -30,7 +31,8 @@ int runConvert(const ParsedArgs& args, Io& io) {
         return yes;
     };
     auto shown = [&line](const std::string& name) { line.text(name); };
-    const ConversionOutcome outcome = ModifyKalovirabin(path, 202, message, confirm, shown);
+    const ConversionOutcome outcome =
+        ModifyKalovirabin(path, kProgramVersion, message, confirm, shown);
     line.clear();
     if (outcome == ConversionOutcome::NotVersion1) return 1;
     if (replaced)

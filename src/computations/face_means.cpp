@@ -8,7 +8,7 @@ namespace kal {
 namespace {
 // A face direction counts when it is 0 or more; NaN and infinity (damaged files) do not.
 bool faceObserved(double hz) {
-    return hz >= 0 && std::isfinite(hz);
+    return directionObserved(hz) && std::isfinite(hz);
 }
 int targetsOf(const TStandpunkt& ps) {
     return std::min(targetCount(ps.iZiele), kMaxZiele);

@@ -17,10 +17,6 @@ std::string trimmed(std::string s) {
     return s.substr(b, e - b + 1);
 }
 
-bool contains(std::string_view text, std::string_view word) {
-    return text.find(word) != std::string_view::npos;
-}
-
 bool shown(ShownWhen when, const TZielpunkt& t, double value) {
     switch (when) {
     case ShownWhen::Always:
@@ -30,21 +26,14 @@ bool shown(ShownWhen when, const TZielpunkt& t, double value) {
     case ShownWhen::Positive:
         return value > 0;
     case ShownWhen::DistanceMeasured:
-        return t.dStrecke > 0 || t.dDist > 0;
+        return anyDistance(t);
     case ShownWhen::BothZenithReadings:
-        return t.dZD1 > 0 && t.dZD2 > 0;
+        return bothFaceZeniths(t);
     }
     return true;
 }
 
 } // namespace
-
-bool isSunPointing(const TZielpunkt& t) {
-    return contains(fieldText(t.sBem), "SONNE");
-}
-bool isSunAzimuthStation(const TStandpunkt& ps) {
-    return contains(fieldText(ps.sBem), "SONNENAZIMUT");
-}
 
 std::string dateText(const TStandpunkt& ps) {
     return padLeft(twoDigitPiece(ps.iTag, true), 2) + padLeft(twoDigitPiece(ps.iMonat, true), 2) +

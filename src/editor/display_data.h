@@ -19,7 +19,4 @@ GridModel::Row gridHeaders(const TStandpunkt& ps);
 // The date text ddmmyy of a station.
 std::string dateText(const TStandpunkt& ps);
 
-bool isSunPointing(const TZielpunkt& t);
-bool isSunAzimuthStation(const TStandpunkt& ps);
-
 } // namespace kal

@@ -171,7 +171,7 @@ void Editor::ToolButton12Click() {
         auto knobRow = [&]() -> const TZielpunkt* {
             if (st_.AktRow < 1 || st_.AktRow >= st_.grid.rowCount()) return nullptr;
             const TZielpunkt& t = st_.PZ[static_cast<std::size_t>(st_.AktRow - 1)];
-            return t.dZD1 > 0 && t.dZD2 > 0 ? &t : nullptr;
+            return bothFaceZeniths(t) ? &t : nullptr;
         };
         if (!knobRow()) return;
         // The correction rewrites blocks of the file, perhaps this one: edits are settled

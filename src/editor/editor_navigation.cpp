@@ -144,7 +144,7 @@ void Editor::forgetStation() {
 }
 
 void Editor::FormActivate() {
-    st_.iVersion = 202;
+    st_.iVersion = kProgramVersion;
     st_.DataLocked = true;
     st_.Modified = false;
     caption_ = versionCaption(st_.iVersion);

@@ -32,7 +32,7 @@ struct EditorState {
     TStandpunkt PS{};
     TZielpunkte PZ{};
     std::uint32_t iVer = 0;
-    std::uint32_t iVersion = 202;
+    std::uint32_t iVersion = kProgramVersion;
     bool Modified = false;
     // The user changed the station shown since it was read or saved. Unlike Modified, the
     // display's own dH completion does not count: leaving asks only about the user's work.

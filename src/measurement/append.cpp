@@ -1,23 +1,19 @@
 #include "measurement/append.h"
 
+#include "io/error.h"
+#include "io/file_ops.h"
 #include "measurement/block_chain.h"
 #include "measurement/block_io.h"
-#include "measurement/measurement_file.h"
-#include "io/file_ops.h"
 #include "measurement/le_codec.h"
+#include "measurement/measurement_file.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
-#include "io/error.h"
 
 namespace kal {
 
 namespace {
 
 constexpr std::size_t kWriteAt = 1 << 20;
-
-// The version word that tells a version-2 block from a version-1 one (where the station
-// code stands instead).
-constexpr std::uint32_t kVersion1Limit = 100000;
 
 void refuseVersion1(ByteFile& src) {
     if (src.size() == 0) return;

@@ -1,10 +1,10 @@
 #include "measurement/block_chain.h"
 
 #include "io/byte_file.h"
+#include "io/error.h"
 #include "measurement/le_codec.h"
 #include "measurement/records.h"
 #include "measurement/station_index.h"
-#include "io/error.h"
 
 #include <algorithm>
 

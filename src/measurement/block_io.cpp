@@ -1,7 +1,7 @@
 #include "measurement/block_io.h"
 
-#include "measurement/le_codec.h"
 #include "io/error.h"
+#include "measurement/le_codec.h"
 
 #include <algorithm>
 #include <cstring>

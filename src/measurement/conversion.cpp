@@ -1,20 +1,18 @@
 #include "measurement/conversion.h"
 
-#include "measurement/block_io.h"
-#include "measurement/measurement_file.h"
+#include "io/error.h"
 #include "io/file_ops.h"
 #include "io/new_file.h"
+#include "measurement/block_io.h"
+#include "measurement/measurement_file.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
 #include "text/cp1252.h"
-#include "io/error.h"
 #include "text/file_names.h"
 
 namespace kal {
 
 namespace {
-
-constexpr std::uint32_t kVersion1Limit = 100000;
 
 // Copies the version-1 blocks of `src` into `out` as version-2 blocks. Returns false at the
 // first block that is not version 1.

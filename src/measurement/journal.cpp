@@ -1,10 +1,10 @@
 #include "measurement/journal.h"
 
 #include "io/byte_file.h"
-#include "io/file_ops.h"
-#include "measurement/le_codec.h"
-#include "io/new_file.h"
 #include "io/error.h"
+#include "io/file_ops.h"
+#include "io/new_file.h"
+#include "measurement/le_codec.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "measurement/safe_change.h"
 
-#include "measurement/measurement_file.h"
-#include "io/file_ops.h"
 #include "io/error.h"
+#include "io/file_ops.h"
 #include "io/text_file_writer.h"
+#include "measurement/measurement_file.h"
 
 #include <algorithm>
 #include <cstring>

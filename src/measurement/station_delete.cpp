@@ -1,9 +1,9 @@
 #include "measurement/station_delete.h"
 
+#include "io/error.h"
 #include "measurement/block_chain.h"
 #include "measurement/measurement_file.h"
 #include "measurement/safe_change.h"
-#include "io/error.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "measurement/station_index.h"
 
-#include "measurement/block_io.h"
-#include "measurement/measurement_file.h"
-#include "measurement/le_codec.h"
-#include "measurement/records.h"
 #include "io/error.h"
+#include "measurement/block_io.h"
+#include "measurement/le_codec.h"
+#include "measurement/measurement_file.h"
+#include "measurement/records.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 #include "measurement/station_write.h"
 
+#include "io/error.h"
 #include "measurement/block_chain.h"
 #include "measurement/block_io.h"
-#include "measurement/measurement_file.h"
 #include "measurement/le_codec.h"
+#include "measurement/measurement_file.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
-#include "io/error.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "measurement/verify.h"
 
-#include "measurement/measurement_file.h"
 #include "io/file_ops.h"
 #include "measurement/le_codec.h"
+#include "measurement/measurement_file.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
 
@@ -11,8 +11,6 @@
 namespace kal {
 
 namespace {
-
-constexpr std::uint32_t kVersion1Limit = 100000;
 
 std::string num(std::uint64_t v) {
     return std::to_string(v);
