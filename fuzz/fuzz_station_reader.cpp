@@ -15,6 +15,8 @@
 #include "measurement/station_index.h"
 #include "text/io_error.h"
 
+#include <map>
+
 using namespace kal;
 
 namespace {
@@ -50,9 +52,14 @@ void alongTheChain(const std::string& path, std::uint64_t size) {
         CheckDoppelmessungen(path, st.stationIndex, Limits{});
     } catch (const KaloviraError&) {
     }
-    if (!st.targetIndex.empty()) {
+    // The knob is the target seen from the most stations.
+    std::map<std::string, int> seen;
+    const std::string* knob = nullptr;
+    for (const IndexEntry& e : st.targetIndex.entries())
+        if (!knob || ++seen[e.text] > seen[*knob]) knob = &e.text;
+    if (knob) {
         try {
-            Knopftafelhoehe(path, st.stationIndex, st.targetIndex.at(0).text, 202,
+            Knopftafelhoehe(path, st.stationIndex, *knob, 202,
                             [](const std::vector<std::string>&) { return false; });
         } catch (const KaloviraError&) {
         }
