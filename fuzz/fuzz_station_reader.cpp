@@ -40,12 +40,16 @@ void alongTheChain(const std::string& path, std::uint64_t size) {
         try {
             LiesStandpunkt(st, offset);
             FUZZ_REQUIRE(st.stationShown);
+            FUZZ_REQUIRE(fieldText(st.PS.sNR) == st.stationIndex.at(i).text);
         } catch (const KaloviraError&) {
             FUZZ_REQUIRE(!st.stationShown);
         }
     }
     try {
         BuildZPIndex(path, st.targetIndex);
+        // Both walks follow the same links.
+        for (const IndexEntry& e : st.targetIndex.entries())
+            FUZZ_REQUIRE(st.stationIndex.findOffset(e.offset) >= 0);
     } catch (const KaloviraError&) {
     }
     try {
