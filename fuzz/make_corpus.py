@@ -52,6 +52,7 @@ def main():
     netz = open(os.path.join(ROOT, 'examples', 'NETZ.BIN'), 'rb').read()
     small = chain(blocks(netz)[-3:])  # one target, one target, none
     second = len(blocks(small)[0])
+    v1 = version1(b'1001', 2) + version1(b'1002', 0)
     binary = {
         'netz.bin': netz,
         'small.bin': small,
@@ -63,9 +64,16 @@ def main():
         'link_zero.bin': with_word(small, 0, 0),
         'targets_51.bin': with_word(small, second + 28, 51),
         'targets_negative.bin': with_word(small, second + 28, 0x80000001),
-        'version1.bin': version1(b'1001', 2) + version1(b'1002', 0),
+        'version1.bin': v1,
         'zero_tail.bin': small + bytes(400),
         'zero_last_block.bin': small[:second] + bytes(len(small) - second),
+    }
+    converts = {
+        'version1.bin': v1,
+        'empty.bin': b'',
+        'version1_cut_short.bin': v1[:300],
+        'version1_targets_51.bin': with_word(v1, 24, 51),
+        'version1_then_version2.bin': version1(b'1001', 1) + small,
     }
     settings = {
         'typical.ini': b'[KALOVIRAPAR]\r\nMAXDH=0.03\r\nMAXDI=0.03\r\nMAXHZ=0.005\r\nMAXZD=0.005\r\n',
@@ -89,6 +97,7 @@ def main():
         'fuzz_station_reader': binary,
         'fuzz_verify': binary,
         'fuzz_export': binary,
+        'fuzz_convert': converts,
         'fuzz_settings': settings,
         'fuzz_number': numbers,
     }
