@@ -265,6 +265,9 @@ std::string formatGeneral(double value) {
     for (; *p && *p != 'e'; ++p)
         if (*p != '.') digits.push_back(*p);
     int exponent = std::atoi(p + 1);
+    // The largest doubles round up past the largest double, a text that reads back as no
+    // number; they get the largest 15 digits below it.
+    if (exponent == 308 && digits > "179769313486231") digits = "179769313486231";
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

@@ -57,6 +57,19 @@ TEST(GeneralNumberForm, FifteenDigitsNoTrailingZeros) {
     EXPECT_EQ(formatGeneral(1e15), "1E15");
 }
 
+// The settings file stores limits in this form: the largest doubles must not round up past
+// the largest double and so read back as no number.
+TEST(GeneralNumberForm, LargestValuesReadBack) {
+    const double largest = std::numeric_limits<double>::max();
+    for (double v : {largest, -largest, std::nextafter(largest, 0.0), 1.797693134862315e308}) {
+        SCOPED_TRACE(v);
+        double back = 0;
+        ASSERT_TRUE(tryParseNumber(formatGeneral(v), back)) << formatGeneral(v);
+        EXPECT_NEAR(back, v, std::fabs(v) * 1e-14);
+    }
+    EXPECT_EQ(formatGeneral(largest), "1.79769313486231E308");
+}
+
 TEST(Integers, WidthsAreMinimum) {
     EXPECT_EQ(formatInt(0, 6), "     0");
     EXPECT_EQ(formatInt(4294967295u, 7), "4294967295");
