@@ -5,10 +5,10 @@
 #include "input_file.h"
 
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/conversion.h"
 #include "measurement/station_index.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 
 #include "beb/export_run.h"
 #include "measurement/records.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 using namespace kal;
 

@@ -11,9 +11,9 @@
 #include "editor/editor_state.h"
 #include "editor/station_reading.h"
 #include "measurement/block_io.h"
-#include "measurement/byte_file.h"
+#include "io/byte_file.h"
 #include "measurement/station_index.h"
-#include "text/io_error.h"
+#include "io/error.h"
 
 #include <map>
 
