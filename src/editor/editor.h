@@ -132,6 +132,8 @@ class Editor {
     // (Ja), dropped (Nein) or kept by staying (Abbrechen, false). On Nein the station is read
     // again at once unless the caller reads or forgets it anyway.
     bool mayLeaveStation(bool rereadOnNo);
+    // The file at `path` becomes the editor's file; nothing of the one before is shown.
+    void takeFile(const std::string& path);
     // Builds the station index and remembers the file as it was read.
     void indexStations();
     // After another program changed the file: read it again and show the station that was
@@ -166,7 +168,6 @@ class Editor {
     ResultsPanel panel_;
     bool fileButtons_ = false;
     bool closeRequested_ = false;
-    bool busy_ = false;
     std::array<std::string, LimitFieldCount> limitTexts_{};
 };
 

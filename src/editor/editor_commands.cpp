@@ -5,15 +5,16 @@
 #include "beb/export_run.h"
 #include "computations/data_check.h"
 #include "computations/knob_correction.h"
+#include "editor/busy_cursor.h"
 #include "editor/display_data.h"
 #include "editor/settings.h"
+#include "io/error.h"
+#include "io/text_file_writer.h"
 #include "measurement/append.h"
 #include "measurement/conversion.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "io/error.h"
 #include "text/number_format.h"
-#include "io/text_file_writer.h"
 
 #include <chrono>
 #include <cstdio>
@@ -60,8 +61,7 @@ void Editor::ToolButton2Click() {
             st_.fields = keptFields;
             ++st_.displayRevision;
         };
-        busy_ = true;
-        ui_.setBusy(true);
+        BusyCursor busy(ui_);
         Throttle throttle;
         try {
             KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
@@ -78,8 +78,7 @@ void Editor::ToolButton2Click() {
         }
         restore();
         ui_.progress(0, 0, true);
-        busy_ = false;
-        ui_.setBusy(false);
+        busy.end();
     });
 }
 
@@ -206,16 +205,14 @@ void Editor::ToolButton20Click() {
         std::string src =
             ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter, "BIN");
         if (!src.empty()) {
-            busy_ = true;
-            ui_.setBusy(true);
+            BusyCursor busy(ui_);
             FileView view = viewForChange(-1);
             int count = ImportKalovirabin(
                 st_.AktFileName, src,
                 [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); },
                 st_.fileStampKnown ? &view : nullptr);
             ui_.progress(0, 0, false);
-            busy_ = false;
-            ui_.setBusy(false);
+            busy.end();
             ui_.message(importedMessage(count));
         }
         if (st_.AktFileName.empty()) return;
@@ -231,10 +228,8 @@ void Editor::ToolButton3Click() {
             ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN", "BIN");
         if (path.empty()) return;
         if (!mayLeaveStation(false)) return;
-        busy_ = true;
-        ui_.setBusy(true);
-        st_.AktFileName = path;
-        forgetStation(); // it belongs to the file before
+        BusyCursor busy(ui_);
+        takeFile(path);
         ModifyKalovirabin(
             path, st_.iVersion, [&](const std::string& text) { ui_.message(text); },
             [&](const std::string& question) { return ui_.ask(question); },
@@ -242,8 +237,7 @@ void Editor::ToolButton3Click() {
                 status_ = name;
                 ui_.progress(0, 0, true);
             });
-        busy_ = false;
-        ui_.setBusy(false);
+        busy.end();
         closeRequested_ = true;
     });
 }

@@ -4,10 +4,10 @@
 
 #include "editor/grid_columns.h"
 #include "editor/station_saving.h"
+#include "io/error.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
-#include "io/error.h"
 #include "text/number_format.h"
 
 namespace kal {

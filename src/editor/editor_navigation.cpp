@@ -1,13 +1,14 @@
 // Start-up, opening a file and moving between stations.
 #include "editor/editor.h"
 
+#include "editor/busy_cursor.h"
 #include "editor/display_data.h"
 #include "editor/settings.h"
 #include "editor/station_reading.h"
 #include "editor/station_saving.h"
+#include "io/error.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
-#include "io/error.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -59,10 +60,6 @@ void Editor::guarded(const std::function<void()>& body) {
     } catch (const std::exception& e) { // KaloviraError carries the German message
         failure = e.what();
     }
-    if (busy_) {
-        busy_ = false;
-        ui_.setBusy(false);
-    }
     ui_.progress(0, 0, true);
     ui_.error(failure);
     if (fileChanged && ui_.ask("Datei " + st_.AktFileName + " neu einlesen?")) {
@@ -72,6 +69,13 @@ void Editor::guarded(const std::function<void()>& body) {
             ui_.error(e.what());
         }
     }
+}
+
+void Editor::takeFile(const std::string& path) {
+    st_.AktFileName = path;
+    forgetStation();
+    st_.shownOffset = -1;
+    st_.fileStampKnown = false;
 }
 
 void Editor::indexStations() {
@@ -156,18 +160,14 @@ void Editor::ToolButton1Click() {
         std::string path = ui_.chooseFile("Beobachtungsdatei auswählen", kBinFilter, "BIN");
         if (path.empty()) return;
         if (!mayLeaveStation(false)) return;
-        busy_ = true;
-        ui_.setBusy(true);
-        st_.AktFileName = path;
-        forgetStation(); // it belongs to the file before
-        st_.shownOffset = -1;
+        BusyCursor busy(ui_);
+        takeFile(path);
         caption_ = versionCaption(st_.iVersion) + " Datei: " + path;
         // A change cut short by a crash is settled as the index is read (see the notices).
         indexStations();
         st_.stationIndex.select(0);
         ComboBoxPSSelect();
-        busy_ = false;
-        ui_.setBusy(false);
+        busy.end();
         fileButtons_ = true;
         BuildZPIndex(
             st_.AktFileName, st_.targetIndex,
