@@ -1,9 +1,9 @@
 #include "computations/knob_correction.h"
 #include "computations/knob_index.h"
+#include "io/error.h"
+#include "io/file_hooks.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "io/file_hooks.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 
@@ -14,37 +14,14 @@
 
 using namespace kal;
 using kaltest::BinBuilder;
+using kaltest::knobTarget;
+using kaltest::sightTarget;
 using kaltest::StationSpec;
 using kaltest::TargetSpec;
 
 namespace {
 
 constexpr double kRhoTest = 63.66197723675813;
-
-// The knob seen at its left edge in face I and its right edge in face II: width w, centre
-// direction `centre`.
-TargetSpec knob(double centre, double w, double zenith, const std::string& name = "K") {
-    TargetSpec t;
-    t.name = name;
-    t.hz1 = centre - w / 2;
-    t.hz2 = centre >= 200 ? centre - 200 + w / 2 : centre + 200 + w / 2;
-    t.zd1 = zenith;
-    t.zd2 = 400 - zenith;
-    t.tafel = 0.3;
-    return t;
-}
-
-// An observation of another station in both faces, horizontal (100 gon).
-TargetSpec sight(const std::string& name, double hz, double dist) {
-    TargetSpec t;
-    t.name = name;
-    t.hz1 = hz;
-    t.hz2 = hz + 200;
-    t.zd1 = 100;
-    t.zd2 = 300;
-    t.dist = dist;
-    return t;
-}
 
 struct Pair {
     double w1 = 0.2, w2 = 0.25;     // widths seen from S1 and S2
@@ -58,12 +35,12 @@ struct Pair {
 BinBuilder pairFile(const Pair& p) {
     StationSpec s1;
     s1.name = "S1";
-    s1.targets = {knob(350, p.w1, p.z1), sight("S2", 0, p.c12)};
+    s1.targets = {knobTarget(350, p.w1, p.z1), sightTarget("S2", 0, p.c12)};
     StationSpec s2;
     s2.name = "S2";
     s2.version = 201999; // kept when the block is rewritten
-    s2.targets = {knob(150, p.w2, p.z2)};
-    if (p.s2SeesS1) s2.targets.insert(s2.targets.begin(), sight("S1", 100, p.c21));
+    s2.targets = {knobTarget(150, p.w2, p.z2)};
+    if (p.s2SeesS1) s2.targets.insert(s2.targets.begin(), sightTarget("S1", 100, p.c21));
     BinBuilder b;
     b.station(s1).station(s2);
     return b;
@@ -148,11 +125,11 @@ TEST_F(Knob, YesReplacesBoardHeightsAndKeepsEverythingElse) {
         BinBuilder rebuilt;
         StationSpec a;
         a.name = "S1";
-        a.targets = {knob(350, p.w1, p.z1), sight("S2", 0, p.c12)};
+        a.targets = {knobTarget(350, p.w1, p.z1), sightTarget("S2", 0, p.c12)};
         StationSpec b;
         b.name = "S2";
         b.version = 201999;
-        b.targets = {sight("S1", 100, p.c21), knob(150, p.w2, p.z2)};
+        b.targets = {sightTarget("S1", 100, p.c21), knobTarget(150, p.w2, p.z2)};
         a.targets[0].tafel = tafel(0, 0);
         b.targets[1].tafel = 0;
         const std::size_t starts[2] = {0, kS2};
@@ -246,11 +223,11 @@ TEST_F(Knob, StationsInLineWithTheKnobStopBeforeAnything) {
     // S1 sees S2 at 0 and the knob at 100; S2 sees S1 at 300 and the knob at 200: g = 0.
     StationSpec s1;
     s1.name = "S1";
-    s1.targets = {knob(100, 0.25, 98), sight("S2", 0, 100)}; // widths exact in binary
+    s1.targets = {knobTarget(100, 0.25, 98), sightTarget("S2", 0, 100)}; // widths exact in binary
 
     StationSpec s2;
     s2.name = "S2";
-    s2.targets = {knob(200, 0.5, 98), sight("S1", 300, 100)};
+    s2.targets = {knobTarget(200, 0.5, 98), sightTarget("S1", 300, 100)};
     BinBuilder file;
     file.station(s1).station(s2);
     try {
@@ -267,10 +244,10 @@ TEST_F(Knob, StationsInLineWithTheKnobStopBeforeAnything) {
 TEST_F(Knob, KnobTwiceInOneBlockGetsBothHeights) {
     StationSpec s1;
     s1.name = "S1";
-    s1.targets = {knob(350, 0.2, 98), sight("S2", 0, 100), knob(350, 0.2, 98)};
+    s1.targets = {knobTarget(350, 0.2, 98), sightTarget("S2", 0, 100), knobTarget(350, 0.2, 98)};
     StationSpec s2;
     s2.name = "S2";
-    s2.targets = {sight("S1", 100, 100), knob(150, 0.2, 98)};
+    s2.targets = {sightTarget("S1", 100, 100), knobTarget(150, 0.2, 98)};
     BinBuilder file;
     file.station(s1).station(s2);
     auto lines = run(file, true);
@@ -289,11 +266,11 @@ TEST_F(Knob, ObservedStationNamesEndAtTheirZeroByte) {
     BinBuilder plain = pairFile(p);
     StationSpec s1;
     s1.name = "S1";
-    s1.targets = {knob(350, p.w1, p.z1), sight(std::string("S2\0xy", 5), 0, p.c12)};
+    s1.targets = {knobTarget(350, p.w1, p.z1), sightTarget(std::string("S2\0xy", 5), 0, p.c12)};
     StationSpec s2;
     s2.name = "S2";
     s2.version = 201999;
-    s2.targets = {sight("S1", 100, p.c21), knob(150, p.w2, p.z2)};
+    s2.targets = {sightTarget("S1", 100, p.c21), knobTarget(150, p.w2, p.z2)};
     BinBuilder leftovers;
     leftovers.station(s1).station(s2);
     auto expected = run(plain, false);
@@ -348,10 +325,10 @@ TEST_F(Knob, ListingOfStationsOccupiedOftenIsCutButTheRadiusIsKept) {
     // 2 * 120 * 120 triangles of four lines, far more than the listing keeps.
     StationSpec p;
     p.name = "P";
-    p.targets = {knob(350, 0.2, 98), sight("Q", 0, 100)};
+    p.targets = {knobTarget(350, 0.2, 98), sightTarget("Q", 0, 100)};
     StationSpec q;
     q.name = "Q";
-    q.targets = {sight("P", 100, 100), knob(150, 0.2, 98)};
+    q.targets = {sightTarget("P", 100, 100), knobTarget(150, 0.2, 98)};
     BinBuilder file;
     for (int k = 0; k < 120; ++k)
         file.station(p).station(q);

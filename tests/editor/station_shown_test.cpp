@@ -18,38 +18,14 @@ using Answer = UserInterface::Answer;
 
 const char* const kNoStation = "Kein Standpunkt geladen";
 
-// A knob target seen at its left edge in face I and its right edge in face II.
-TargetSpec knob(double centre, double w, double zenith) {
-    TargetSpec t;
-    t.name = "K";
-    t.hz1 = centre - w / 2;
-    t.hz2 = centre >= 200 ? centre - 200 + w / 2 : centre + 200 + w / 2;
-    t.zd1 = zenith;
-    t.zd2 = 400 - zenith;
-    return t;
-}
-
-// Another station observed in both faces, horizontally: the display completes its dH, which
-// marks the station modified.
-TargetSpec sight(const std::string& name, double hz, double dist) {
-    TargetSpec t;
-    t.name = name;
-    t.hz1 = hz;
-    t.hz2 = hz + 200;
-    t.zd1 = 100;
-    t.zd2 = 300;
-    t.dist = dist;
-    return t;
-}
-
 // S1 and S2 both see the knob K and each other: one triangle, a board height for S1's K.
 BinBuilder knobPair() {
     StationSpec s1;
     s1.name = "S1";
-    s1.targets = {knob(350, 0.2, 98), sight("S2", 0, 100)};
+    s1.targets = {knobTarget(350, 0.2, 98, "K", 0), sightTarget("S2", 0, 100)};
     StationSpec s2;
     s2.name = "S2";
-    s2.targets = {sight("S1", 100, 100.02), knob(150, 0.25, 101)};
+    s2.targets = {sightTarget("S1", 100, 100.02), knobTarget(150, 0.25, 101, "K", 0)};
     return BinBuilder().station(s1).station(s2);
 }
 

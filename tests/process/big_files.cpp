@@ -19,29 +19,6 @@ std::string numbered(const std::string& prefix, int i) {
     return prefix + digits;
 }
 
-// The knob seen at its left edge in face I and its right edge in face II.
-TargetSpec knob(double centre, double width, double zenith) {
-    TargetSpec t;
-    t.name = "K";
-    t.hz1 = centre - width / 2;
-    t.hz2 = centre >= 200 ? centre - 200 + width / 2 : centre + 200 + width / 2;
-    t.zd1 = zenith;
-    t.zd2 = 400 - zenith;
-    t.tafel = 0.3;
-    return t;
-}
-
-TargetSpec sight(const std::string& name, double hz, double dist) {
-    TargetSpec t;
-    t.name = name;
-    t.hz1 = hz;
-    t.hz2 = hz + 200;
-    t.zd1 = 100;
-    t.zd2 = 300;
-    t.dist = dist;
-    return t;
-}
-
 } // namespace
 
 std::string manyStations(const std::string& prefix, int stations, int targets) {
@@ -64,14 +41,14 @@ std::string manyStationsVersion1(const std::string& prefix, int stations, int ta
 std::string knobStations(const std::string& prefix, int stations, int targets) {
     // S1 sees S2 at 0 gon and the knob at 350; S2 sees S1 at 100 and the knob at 150.
     StationSpec s1 = simpleStation(prefix + "S1", 0);
-    s1.targets = {knob(350, 0.2, 98), sight(prefix + "S2", 0, 100)};
+    s1.targets = {knobTarget(350, 0.2, 98), sightTarget(prefix + "S2", 0, 100)};
     StationSpec s2 = simpleStation(prefix + "S2", 0);
-    s2.targets = {sight(prefix + "S1", 100, 100.02), knob(150, 0.25, 98)};
+    s2.targets = {sightTarget(prefix + "S1", 100, 100.02), knobTarget(150, 0.25, 98)};
     BinBuilder b;
     b.station(s1).station(s2);
     for (int i = 1; i <= stations; ++i) {
         StationSpec s = simpleStation(numbered(prefix, i), targets);
-        s.targets.insert(s.targets.begin(), knob(20 + i % 300, 0.2, 97 + (i % 20) * 0.1));
+        s.targets.insert(s.targets.begin(), knobTarget(20 + i % 300, 0.2, 97 + (i % 20) * 0.1));
         b.station(s);
     }
     return b.bytes();

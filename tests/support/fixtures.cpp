@@ -166,4 +166,27 @@ double f64At(const std::string& b, std::size_t o) {
     return d;
 }
 
+TargetSpec knobTarget(double centre, double width, double zenith, const std::string& name,
+                      double tafel) {
+    TargetSpec t;
+    t.name = name;
+    t.hz1 = centre - width / 2;
+    t.hz2 = centre >= 200 ? centre - 200 + width / 2 : centre + 200 + width / 2;
+    t.zd1 = zenith;
+    t.zd2 = 400 - zenith;
+    t.tafel = tafel;
+    return t;
+}
+
+TargetSpec sightTarget(const std::string& name, double hz, double dist) {
+    TargetSpec t;
+    t.name = name;
+    t.hz1 = hz;
+    t.hz2 = hz + 200;
+    t.zd1 = 100;
+    t.zd2 = 300;
+    t.dist = dist;
+    return t;
+}
+
 } // namespace kaltest

@@ -49,6 +49,13 @@ class BinBuilder {
 // The bytes of a version-2 file of these stations.
 std::string fileOf(std::initializer_list<StationSpec> stations);
 
+// A knob target seen at its left edge in face I and its right edge in face II: width `width`
+// and centre direction `centre` (gon), with the board height `tafel`.
+TargetSpec knobTarget(double centre, double width, double zenith, const std::string& name = "K",
+                      double tafel = 0.3);
+// Another station observed in both faces, horizontally (zenith distance 100 gon).
+TargetSpec sightTarget(const std::string& name, double hz, double dist);
+
 // Station with n plain targets named T1..Tn.
 StationSpec simpleStation(const std::string& name, int targets);
 
