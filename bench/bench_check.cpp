@@ -3,6 +3,7 @@
 // Prints the times and the peak memory. Usage: bench_check [stations] [names] [targets]
 // A few names occupied very often (bench_check 20000 8) give millions of lines: the peak
 // memory must stay that of the blocks held, not grow with the lines.
+#include "bench_files.h"
 #include "computations/data_check.h"
 #include "measurement/block_io.h"
 #include "measurement/station_index.h"
@@ -43,8 +44,7 @@ void generate(const std::string& path, int stations, int names, int targets) {
         point[static_cast<std::size_t>(i)] = i % names;
     std::shuffle(point.begin(), point.end(), rng);
 
-    std::ofstream os(path, std::ios::binary | std::ios::trunc);
-    std::uint64_t offset = 0;
+    kalbench::BlockFileWriter out(path);
     const int pool = targets + 5;
     std::vector<int> order(static_cast<std::size_t>(pool));
     for (int p : point) {
@@ -70,18 +70,9 @@ void generate(const std::string& path, int stations, int names, int targets) {
             z.dDist = 50 + t * 10 + p % 100 + noise(rng) * 10 + blunder;
             z.dTafel = 1.3;
         }
-        std::string block = encodeStationV2(0, ps, 202000, pz, targets);
-        const std::uint64_t end = offset + block.size();
-        const auto link = static_cast<std::uint32_t>(end + 1);
-        for (int i = 0; i < 4; ++i)
-            block[static_cast<std::size_t>(i)] = static_cast<char>(link >> (8 * i));
-        os.write(block.data(), static_cast<std::streamsize>(block.size()));
-        offset = end;
+        out.add(ps, pz, targets);
     }
-    if (!os) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
+    out.finish();
 }
 
 } // namespace
@@ -90,9 +81,7 @@ int main(int argc, char** argv) {
     const int stations = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int names = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int targets = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 50) : 15;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("bench_check_" + std::to_string(getpid()) + ".BIN"))
-                                 .string();
+    const std::string path = kalbench::tempBenchPath("bench_check");
 
     auto t0 = std::chrono::steady_clock::now();
     generate(path, stations, names, targets);

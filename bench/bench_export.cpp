@@ -2,8 +2,8 @@
 // exports each into its BEB file and prints MB/s of input, stations per second and the
 // process's peak memory. Usage: bench_export [SIZE_MB ...]
 #include "beb/export_run.h"
-#include "measurement/block_io.h"
 #include "io/error.h"
+#include "measurement/block_io.h"
 
 #include <sys/resource.h>
 

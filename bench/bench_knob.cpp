@@ -2,6 +2,7 @@
 // often: every occupation sees the knob and the other stations. Prints the time, the listing
 // and the peak memory, which must grow with the entries, not with their pairs.
 // Usage: bench_knob [stations] [names]
+#include "bench_files.h"
 #include "computations/knob_correction.h"
 #include "measurement/block_io.h"
 #include "measurement/station_index.h"
@@ -49,8 +50,7 @@ void generate(const std::string& path, int stations, int names) {
         x[static_cast<std::size_t>(n)] = 50 * std::sin(phi);
         y[static_cast<std::size_t>(n)] = 50 * std::cos(phi);
     }
-    std::ofstream os(path, std::ios::binary | std::ios::trunc);
-    std::uint64_t offset = 0;
+    kalbench::BlockFileWriter out(path);
     for (int s = 0; s < stations; ++s) {
         const auto n = static_cast<std::size_t>(s % names);
         TStandpunkt ps;
@@ -74,18 +74,9 @@ void generate(const std::string& path, int stations, int names) {
                 target("SP" + std::to_string(m), azimuth(x[n], y[n], x[m], y[m]),
                        std::hypot(x[m] - x[n], y[m] - y[n]), 0);
         ps.iZiele = static_cast<std::uint32_t>(k);
-        std::string block = encodeStationV2(0, ps, 202000, pz, k);
-        const std::uint64_t end = offset + block.size();
-        const auto link = static_cast<std::uint32_t>(end + 1);
-        for (int i = 0; i < 4; ++i)
-            block[static_cast<std::size_t>(i)] = static_cast<char>(link >> (8 * i));
-        os.write(block.data(), static_cast<std::streamsize>(block.size()));
-        offset = end;
+        out.add(ps, pz, k);
     }
-    if (!os) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
+    out.finish();
 }
 
 } // namespace
@@ -93,9 +84,7 @@ void generate(const std::string& path, int stations, int names) {
 int main(int argc, char** argv) {
     const int stations = argc > 1 ? std::atoi(argv[1]) : 4000;
     const int names = argc > 2 ? std::atoi(argv[2]) : 8;
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("bench_knob_" + std::to_string(getpid()) + ".BIN"))
-                                 .string();
+    const std::string path = kalbench::tempBenchPath("bench_knob");
     generate(path, stations, names);
     std::printf("file: %d stations, %d names, %.1f MB\n", stations, names,
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6);

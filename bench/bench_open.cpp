@@ -2,8 +2,8 @@
 // target-point index. Usage: bench_open [SIZE_MB]
 #include "editor/editor_state.h"
 #include "editor/station_reading.h"
-#include "measurement/block_io.h"
 #include "io/byte_file.h"
+#include "measurement/block_io.h"
 #include "measurement/station_index.h"
 
 #include <chrono>

@@ -2,15 +2,15 @@
 // moved block, deletes, an append, and the journal on its own against an unprotected move.
 // Warm page cache, the copy already on disk; every figure is the median of a few runs on a fresh
 // copy of the file.
+#include "io/byte_file.h"
+#include "io/file_hooks.h"
+#include "io/new_file.h"
 #include "measurement/append.h"
 #include "measurement/block_chain.h"
 #include "measurement/block_io.h"
-#include "io/byte_file.h"
-#include "io/new_file.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_write.h"
-#include "io/file_hooks.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,0 +1,50 @@
+#pragma once
+// Writing generated measurement files for the benchmarks: blocks back to back, each link word
+// pointing past its block.
+#include "measurement/block_io.h"
+#include "measurement/records.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace kalbench {
+
+class BlockFileWriter {
+  public:
+    explicit BlockFileWriter(const std::string& path)
+        : path_(path), os_(path, std::ios::binary | std::ios::trunc) {}
+    void add(const kal::TStandpunkt& ps, const kal::TZielpunkte& pz, int targets) {
+        const std::uint64_t end = offset_ + kal::blockLengthV2(static_cast<std::uint32_t>(targets));
+        const std::string block = kal::encodeStationV2(static_cast<std::uint32_t>(end + 1), ps,
+                                                       kal::kProgramVersion * 1000, pz, targets);
+        os_.write(block.data(), static_cast<std::streamsize>(block.size()));
+        offset_ = end;
+    }
+    // Stops the benchmark when the file could not be written.
+    void finish() {
+        os_.close();
+        if (!os_) {
+            std::fprintf(stderr, "cannot write %s\n", path_.c_str());
+            std::exit(1);
+        }
+    }
+
+  private:
+    std::string path_;
+    std::ofstream os_;
+    std::uint64_t offset_ = 0;
+};
+
+// A file name in the temporary folder, unique to this process.
+inline std::string tempBenchPath(const std::string& stem) {
+    return (std::filesystem::temp_directory_path() /
+            (stem + "_" + std::to_string(::getpid()) + ".BIN"))
+        .string();
+}
+
+} // namespace kalbench
