@@ -41,13 +41,13 @@ int makeStation(std::mt19937_64& rng, int number, TStandpunkt& ps, TZielpunkte& 
     ps = TStandpunkt{};
     pz.fill(TZielpunkt{});
     setFieldText(ps.sNR, std::to_string(1000 + number));
-    ps.iCode = number % 7;
+    ps.iCode = static_cast<std::uint32_t>(number % 7);
     ps.dLuftDruck = std::round((980 + 50 * unit(rng)) * 100) / 100;
     ps.dTemperatur = std::round((5 + 20 * unit(rng)) * 10) / 10;
     ps.dFernrohr = round3(1.4 + 0.3 * unit(rng));
     ps.dEDM = number % 3 == 0 ? 0 : ps.dFernrohr + 0.1;
-    ps.iTag = 1 + number % 28;
-    ps.iMonat = 1 + number % 12;
+    ps.iTag = static_cast<std::uint32_t>(1 + number % 28);
+    ps.iMonat = static_cast<std::uint32_t>(1 + number % 12);
     ps.iJahr = 2008;
     ps.dZeit = std::round((7 + 10 * unit(rng)) * 100) / 100;
     const bool sun = number % 200 == 17;

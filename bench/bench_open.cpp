@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     t0 = std::chrono::steady_clock::now();
     BuildZPIndex(path, st.targetIndex);
     double tTargets = seconds(t0);
-    std::printf("file %.1f MB, %d stations, %d targets\n", pos / 1e6, stations,
+    std::printf("file %.1f MB, %d stations, %d targets\n", static_cast<double>(pos) / 1e6, stations,
                 st.targetIndex.count());
     std::printf(
         "station index %.3f s, first station %.4f s, target-point index %.3f s, peak %ld KB\n",

@@ -1,5 +1,5 @@
 # Shared by ./run and ./test: installs what is missing, configures and builds.
-# Usage: source scripts/setup.sh; kal_setup BUILD_DIR [cmake options...]
+# Usage: source scripts/setup.sh; kal_build BUILD_DIR [cmake options...]
 set -euo pipefail
 
 KAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,7 +25,8 @@ kal_install_missing() {
 kal_build() {
     local dir="$1"
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
+    # Options given are applied to an existing build directory as well.
+    if [ ! -f "$dir/CMakeCache.txt" ] || [ $# -gt 0 ]; then
         cmake -S "$KAL_ROOT" -B "$dir" "$@" >&2
     fi
     cmake --build "$dir" -j "$(nproc)" >&2

@@ -190,7 +190,8 @@ double DezimalStunden(double x) {
         // stay in the seconds through the remainder.
         const double scaled = a * 1e8;
         const auto n = static_cast<std::uint64_t>(std::llround(scaled));
-        const double h = static_cast<double>(n / 100000000);
+        const std::uint64_t wholeHours = n / 100000000;
+        const double h = static_cast<double>(wholeHours);
         const double mm = static_cast<double>(n / 1000000 % 100);
         const double s =
             static_cast<double>(n % 1000000) / 1e4 + (scaled - static_cast<double>(n)) / 1e4;

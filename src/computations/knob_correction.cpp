@@ -113,7 +113,7 @@ double triangles(const std::vector<SPIdxTyp>& idx, const KnobSightings& sighting
 }
 
 std::string protocolPath(const std::string& path) {
-    const std::string protocol = derivedPath(path, "KNH");
+    std::string protocol = derivedPath(path, "KNH");
     // Appending the protocol to the measurement file itself would damage it.
     if (protocol == path || sameFile(protocol, path))
         throw KaloviraError("Die Protokolldatei wäre die Messdatei selbst: " + protocol +

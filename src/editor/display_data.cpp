@@ -10,7 +10,7 @@ namespace kal {
 
 namespace {
 
-std::string trimmed(std::string s) {
+std::string trimmed(const std::string& s) {
     std::size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
     std::size_t e = s.find_last_not_of(' ');

@@ -43,7 +43,7 @@ void decodeTargetV2(Bytes p, TZielpunkt& t) {
     double* reals[14] = {&t.dTafel,   &t.dReflektor, &t.dHz0,  &t.dHz1, &t.dHz2,
                          &t.dStrecke, &t.dSeitw,     &t.dDH,   &t.dZD0, &t.dZD1,
                          &t.dZD2,     &t.dEDMNR,     &t.dDist, &t.dExz};
-    for (int i = 0; i < 14; ++i)
+    for (std::size_t i = 0; i < 14; ++i)
         *reals[i] = le::f64(p + 20 + 8 * i);
     t.lDI = p[132];
     getText(t.sBem, p + 133);
@@ -55,7 +55,7 @@ void encodeTargetV2(unsigned char* p, const TZielpunkt& t) {
     const double reals[14] = {t.dTafel,   t.dReflektor, t.dHz0,  t.dHz1, t.dHz2,
                               t.dStrecke, t.dSeitw,     t.dDH,   t.dZD0, t.dZD1,
                               t.dZD2,     t.dEDMNR,     t.dDist, t.dExz};
-    for (int i = 0; i < 14; ++i)
+    for (std::size_t i = 0; i < 14; ++i)
         le::putF64(p + 20 + 8 * i, reals[i]);
     p[132] = t.lDI;
     putText(p + 133, t.sBem);
@@ -157,7 +157,7 @@ void readTargetV1(ByteFile& f, TZielpunkt& t) {
     double* reals[13] = {&t.dTafel,   &t.dReflektor, &t.dHz0, &t.dHz1, &t.dHz2,
                          &t.dStrecke, &t.dSeitw,     &t.dDH,  &t.dZD0, &t.dZD1,
                          &t.dZD2,     &t.dDist,      &t.dExz};
-    for (int i = 0; i < 13; ++i)
+    for (std::size_t i = 0; i < 13; ++i)
         *reals[i] = le::f64(p + 20 + 8 * i);
     t.lDI = p[124];
     getText(t.sBem, p + 125);

@@ -265,7 +265,7 @@ void restoreAppended(const JournalHead& head) {
 }
 
 std::string freeSetAsidePath(const std::string& path) {
-    const std::string base = setAsideJournalPath(path);
+    std::string base = setAsideJournalPath(path);
     if (!fileExists(base)) return base;
     for (int i = 2;; ++i) {
         std::string candidate = base + "-" + std::to_string(i);

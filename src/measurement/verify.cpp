@@ -105,9 +105,10 @@ Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
                       "Zielpunktanzahl " + num(count) + " ist ungültig und wird als 0 gelesen");
         const std::uint64_t length = blockLengthV2(static_cast<std::uint32_t>(targetCount(count)));
         if (length > remaining) {
-            found.add(offset, "Block abgeschnitten: " + num(targetCount(count)) +
-                                  " Zielpunkte angegeben, es fehlen " + num(length - remaining) +
-                                  " Bytes");
+            found.add(
+                offset,
+                "Block abgeschnitten: " + num(static_cast<std::uint32_t>(targetCount(count))) +
+                    " Zielpunkte angegeben, es fehlen " + num(length - remaining) + " Bytes");
             break;
         }
         if (link != offset + length + 1)

@@ -53,7 +53,7 @@ void fixedSlow(std::string& out, double value, int width, int decimals) {
     }
     buf[len++] = 0; // carry place
     for (int i = 0; i < keep; ++i)
-        buf[len++] = i < 18 ? digits[static_cast<std::size_t>(i)] : 0;
+        buf[len++] = i < 18 ? digits[static_cast<std::size_t>(i)] : char{0};
     if (roundUp) {
         int i = len - 1;
         while (true) {

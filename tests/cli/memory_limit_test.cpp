@@ -66,6 +66,9 @@ Outcome runLimited(const std::vector<std::string>& args, rlim_t bytes) {
 } // namespace
 
 TEST(CliMemoryLimit, RunningOutOfMemoryEndsWithAMessageNotAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit tried here";
+#endif
     ASSERT_TRUE(std::filesystem::exists(cliBinary())) << cliBinary();
     // Many stations with distinct names: the station index alone needs several megabytes.
     TempDir dir;

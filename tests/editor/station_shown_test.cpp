@@ -147,6 +147,8 @@ TEST(EditorStationShown, TargetsCannotBeInsertedOrDeletedWithoutAStation) {
     s.ed.StringGrid1KeyUp(GridKey::Insert, true, false, false);
     s.ed.LoeschenClick();
     EXPECT_EQ(s.st().grid.rowCount(), 0);
+    // The record has no padding, so equal bytes are what "left untouched" means.
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(std::memcmp(&ps, &keptPS, sizeof ps), 0);
     EXPECT_TRUE(s.st().AktFileName.empty());
     EXPECT_EQ(s.ui.errors, (std::vector<std::string>{kNoStation, kNoStation, kNoStation}));

@@ -79,9 +79,9 @@ TEST_P(CrashSafety, EveryFailingCallLeavesTheFileAsBeforeAndSuccessAsAfter) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, CrashSafety,
                          ::testing::Values(FaultMode::OneCall, FaultMode::FromCallOn),
-                         [](const auto& info) {
-                             return info.param == FaultMode::OneCall ? std::string("OneCall")
-                                                                     : std::string("Crash");
+                         [](const auto& instance) {
+                             return instance.param == FaultMode::OneCall ? std::string("OneCall")
+                                                                         : std::string("Crash");
                          });
 
 } // namespace

@@ -115,7 +115,8 @@ std::vector<std::string> summary(const VerifyReport& rep) {
 TEST(VerifyMeasurementFile, RepeatedFindingsOverARunOfBlocksAreOne) {
     TempDir dir;
     // A zero-filled tail reads as ten empty blocks, each with version word 0 and link word 0.
-    const std::string bytes = fileOf({kA, kB}) + std::string(10 * kStationHeaderV2, '\0');
+    const std::string bytes =
+        fileOf({kA, kB}) + std::string(std::size_t{10} * kStationHeaderV2, '\0');
     const VerifyReport rep = verifyMeasurementFile(dir.write("F.BIN", bytes));
     const std::uint64_t last = 973 + 9 * kStationHeaderV2;
     EXPECT_EQ(summary(rep), (std::vector<std::string>{

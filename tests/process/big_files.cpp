@@ -85,7 +85,12 @@ std::string stationDifference(const std::string& actual, const std::string& expe
         const std::string got = i < a.size() ? a[i] : "<none>";
         const std::string want = i < e.size() ? e[i] : "<none>";
         if (got != want)
-            return s + "; station " + std::to_string(i + 1) + " is " + got + " instead of " + want;
+            return s.append("; station ")
+                .append(std::to_string(i + 1))
+                .append(" is ")
+                .append(got)
+                .append(" instead of ")
+                .append(want);
     }
     return s + (actual == expected ? "" : "; the same stations, other bytes");
 }
@@ -126,7 +131,7 @@ bool fileThere(const std::filesystem::path& p) {
 }
 
 std::filesystem::path bigFileBase() {
-    const std::filesystem::path shm = "/dev/shm";
+    std::filesystem::path shm = "/dev/shm";
     std::error_code ec;
     if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) return shm;
     return std::filesystem::temp_directory_path();

@@ -90,7 +90,7 @@ TEST_P(TwoProcessesAtOnce, BothStandInSomeOrderOrOneIsRefusedCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, TwoProcessesAtOnce,
                          ::testing::Values("twoAppends", "deleteDuringAppend", "knobDuringAppend"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 } // namespace
 } // namespace kaltest

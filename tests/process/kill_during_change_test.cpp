@@ -106,7 +106,7 @@ TEST_P(KillDuringChange, NextReaderFindsBeforeOrAfterImageAndNoJournal) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, KillDuringChange,
                          ::testing::Values("append", "deleteFirst", "knob", "convert"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& instance) { return std::string(instance.param); });
 
 } // namespace
 } // namespace kaltest

@@ -38,6 +38,7 @@ KaloviraProcess::KaloviraProcess(const std::vector<std::string>& args,
     std::vector<std::string> argv = {KALOVIRA_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
+    cargv.reserve(argv.size() + 1);
     for (std::string& a : argv)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);

@@ -412,8 +412,9 @@ void TForm1::refresh() {
 
     const QPalette normal = QApplication::palette();
     for (int f = FieldEditPS; f < StationFieldCount; ++f) {
-        QLineEdit* edit = fieldEdits_[f];
-        QString text = QString::fromUtf8(st.fields[f]);
+        const auto index = static_cast<std::size_t>(f);
+        QLineEdit* edit = fieldEdits_[index];
+        QString text = QString::fromUtf8(st.fields[index]);
         if (edit->text() != text) edit->setText(text);
         const bool editable =
             !st.DataLocked && st.stationShown && f != FieldEditTag && f != FieldEditZeit;
