@@ -4,11 +4,11 @@
 #include "check.h"
 #include "input_file.h"
 
-#include "measurement/block_io.h"
 #include "io/byte_file.h"
+#include "io/error.h"
+#include "measurement/block_io.h"
 #include "measurement/conversion.h"
 #include "measurement/station_index.h"
-#include "io/error.h"
 
 #include <vector>
 

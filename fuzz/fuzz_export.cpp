@@ -4,8 +4,8 @@
 #include "input_file.h"
 
 #include "beb/export_run.h"
-#include "measurement/records.h"
 #include "io/error.h"
+#include "measurement/records.h"
 
 using namespace kal;
 

@@ -10,10 +10,10 @@
 #include "computations/knob_correction.h"
 #include "editor/editor_state.h"
 #include "editor/station_reading.h"
-#include "measurement/block_io.h"
 #include "io/byte_file.h"
-#include "measurement/station_index.h"
 #include "io/error.h"
+#include "measurement/block_io.h"
+#include "measurement/station_index.h"
 
 #include <map>
 

@@ -2,8 +2,8 @@
 // agree with the point coordinates (directions, zenith distances, slope distances), with
 // a twice-occupied station, a sun-azimuth station, a knob target seen from three stations
 // that observe each other, a one-target station and a station without targets.
-#include "measurement/block_io.h"
 #include "io/byte_file.h"
+#include "measurement/block_io.h"
 
 #include <cmath>
 #include <cstdio>

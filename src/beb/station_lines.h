@@ -1,8 +1,8 @@
 #pragma once
 // The BEB lines of one station: column comments, SP line, observation lines, face check
 // lines, the sun and azimuth lines of a sun-azimuth station, and the closing empty line.
-#include "measurement/records.h"
 #include "io/text_file_writer.h"
+#include "measurement/records.h"
 
 namespace kal {
 

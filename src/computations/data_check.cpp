@@ -80,8 +80,7 @@ void compact(const TStandpunkt& ps, const TZielpunkte& pz, CheckedStation& s) {
     s.byName.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         const TZielpunkt& t = pz[static_cast<std::size_t>(i)];
-        s.ziele.push_back({keyOf(t.sNr), isSunPointing(t),
-                           t.dDH, t.dDist, t.dHz0, t.dZD0});
+        s.ziele.push_back({keyOf(t.sNr), isSunPointing(t), t.dDH, t.dDist, t.dHz0, t.dZD0});
         s.byName.emplace_back(s.ziele.back().name, i);
     }
     std::sort(s.byName.begin(), s.byName.end());

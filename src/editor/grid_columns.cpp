@@ -123,9 +123,7 @@ constexpr bool allConsistent() {
 }
 static_assert(allConsistent());
 
-template <class... F> struct Overloaded : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overloaded : F... { using F::operator()...; };
 template <class... F> Overloaded(F...) -> Overloaded<F...>; // clang 14 does not deduce it
 
 } // namespace

@@ -4,10 +4,10 @@
 // crash is undone by whoever opens the file next. Removing the journal is the moment the
 // change stands. Changes take the file's exclusive lock, so two never run at once and no
 // reader sees one half made.
+#include "io/error.h"
 #include "io/file_stamp.h"
 #include "measurement/journal.h"
 #include "measurement/records.h"
-#include "io/error.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers of the BEB tests: run a writer into a temporary file and get its lines back.
+#include "io/text_file_writer.h"
 #include "measurement/records.h"
 #include "support/fixtures.h"
-#include "io/text_file_writer.h"
 
 #include <gtest/gtest.h>
 

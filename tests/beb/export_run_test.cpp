@@ -1,7 +1,7 @@
 #include "beb/export_run.h"
 #include "beb_test_support.h"
-#include "io/file_hooks.h"
 #include "io/error.h"
+#include "io/file_hooks.h"
 
 #include <gtest/gtest.h>
 

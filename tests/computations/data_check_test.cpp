@@ -1,7 +1,7 @@
 #include "computations/data_check.h"
+#include "io/error.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

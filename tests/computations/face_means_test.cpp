@@ -21,15 +21,16 @@ TEST(Richtungsmittel, FaceTable) {
     struct {
         double hz1, hz2, expected;
     } cases[] = {
-        {399.5, 200.5, 0},        // mean exactly 400 -> 0
-        {0.0010, 199.9990, 0},    // a hair below 0, then 400, then 0
-        {100, 300, 100},          {300, 100, 300},
-        {0, 0, 100},              // equal readings take +200
-        {-1, 250, 250},           // face II alone, not reduced
-        {412.5, -1, 412.5},       // face I alone, not normalised
-        {-1, -2, kNoDirection},   // nothing observed
+        {399.5, 200.5, 0},     // mean exactly 400 -> 0
+        {0.0010, 199.9990, 0}, // a hair below 0, then 400, then 0
+        {100, 300, 100},
+        {300, 100, 300},
+        {0, 0, 100},            // equal readings take +200
+        {-1, 250, 250},         // face II alone, not reduced
+        {412.5, -1, 412.5},     // face I alone, not normalised
+        {-1, -2, kNoDirection}, // nothing observed
         {10.0, 210.0010, 10.0005},
-        {kNaN, 100, 100},         // a damaged reading counts as not observed
+        {kNaN, 100, 100}, // a damaged reading counts as not observed
         {kInf, kNaN, kNoDirection},
     };
     TStandpunkt ps = stationWith(1);
@@ -85,8 +86,13 @@ TEST(NormiereGon, BringsIntoFullCircle) {
 TEST(ZenitdistanzMittel, FaceTable) {
     struct {
         double zd1, zd2, expected;
-    } cases[] = {{99.5, 300.5, 99.5}, {0, 300.5, 99.5}, {99.5, 0, 99.5}, {99.5, -1, 0},
-                 {-1, 300.5, 0},      {0, 0, 0},        {99.1230, 300.8790, 99.122}};
+    } cases[] = {{99.5, 300.5, 99.5},
+                 {0, 300.5, 99.5},
+                 {99.5, 0, 99.5},
+                 {99.5, -1, 0},
+                 {-1, 300.5, 0},
+                 {0, 0, 0},
+                 {99.1230, 300.8790, 99.122}};
     TStandpunkt ps = stationWith(1);
     for (const auto& c : cases) {
         TZielpunkte pz{};

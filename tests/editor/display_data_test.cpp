@@ -1,8 +1,8 @@
 #include "editor/display_data.h"
 #include "editor/station_reading.h"
+#include "io/error.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "editor/editor.h"
+#include "io/error.h"
+#include "io/file_hooks.h"
 #include "measurement/station_delete.h"
 #include "scripted_ui.h"
 #include "support/fixtures.h"
-#include "io/file_hooks.h"
-#include "io/error.h"
 
 #include <cerrno>
 
@@ -51,8 +51,8 @@ TEST(EditorStart, CaptionAndLockedState) {
 
     ed.ToolButton1Click(); // cancelled
     EXPECT_EQ(ui.titles, std::vector<std::string>{"Beobachtungsdatei auswählen"});
-    for (ToolButton b :
-         {ToolButton::ExportBeb, ToolButton::SaveStation, ToolButton::DeleteStation, ToolButton::FirstStation, ToolButton::KnobCorrection})
+    for (ToolButton b : {ToolButton::ExportBeb, ToolButton::SaveStation, ToolButton::DeleteStation,
+                         ToolButton::FirstStation, ToolButton::KnobCorrection})
         EXPECT_FALSE(ed.enabled(b));
     EXPECT_TRUE(ed.enabled(ToolButton::DataCheck));
     EXPECT_TRUE(ed.state().AktFileName.empty());

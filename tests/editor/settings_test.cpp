@@ -1,7 +1,7 @@
 #include "editor/settings.h"
-#include "support/fixtures.h"
-#include "io/file_hooks.h"
 #include "io/error.h"
+#include "io/file_hooks.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 

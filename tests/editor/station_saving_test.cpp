@@ -1,11 +1,11 @@
 #include "editor/station_reading.h"
 #include "editor/station_saving.h"
+#include "io/error.h"
+#include "io/file_hooks.h"
 #include "measurement/records_from_spec.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "io/file_hooks.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

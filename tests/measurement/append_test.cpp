@@ -1,7 +1,7 @@
+#include "io/error.h"
 #include "measurement/append.h"
 #include "measurement/safe_change.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

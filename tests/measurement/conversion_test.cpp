@@ -1,7 +1,7 @@
 #include "fault_runner.h"
+#include "io/error.h"
 #include "measurement/conversion.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // Runs a file operation once for every mutating file call it makes, with that call failing,
 // and checks that the file is then exactly as before; finally runs it without a fault and
 // checks the image after.
+#include "io/error.h"
+#include "io/file_hooks.h"
 #include "measurement/safe_change.h"
 #include "support/fixtures.h"
-#include "io/file_hooks.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

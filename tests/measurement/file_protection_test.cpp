@@ -1,14 +1,14 @@
 // Changes refuse a file that is not what the caller read, and files that are no measurement
 // files at all; long names still get a journal.
-#include "measurement/append.h"
 #include "io/byte_file.h"
+#include "io/error.h"
+#include "measurement/append.h"
 #include "measurement/journal.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
 #include "measurement/station_write.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "fault_runner.h"
+#include "io/error.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

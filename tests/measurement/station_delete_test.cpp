@@ -1,10 +1,10 @@
 #include "fault_runner.h"
+#include "io/error.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_write.h"
 #include "records_from_spec.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 

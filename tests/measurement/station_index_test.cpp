@@ -1,7 +1,7 @@
 #include "io/byte_file.h"
+#include "io/error.h"
 #include "measurement/station_index.h"
 #include "support/fixtures.h"
-#include "io/error.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

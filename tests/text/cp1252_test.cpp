@@ -1,5 +1,5 @@
-#include "text/cp1252.h"
 #include "io/error.h"
+#include "text/cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,8 @@ using namespace kal;
 
 TEST(Cp1252, EveryByteRoundTrips) {
     std::string all;
-    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 1; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     bool lossless = false;
     EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all), &lossless), all);
     EXPECT_TRUE(lossless);
@@ -32,9 +33,13 @@ TEST(IoErrors, GermanMessagesByErrno) {
     struct {
         int e;
         const char* text;
-    } cases[] = {{ENOENT, "Datei nicht gefunden"},       {ENAMETOOLONG, "Ungültiger Dateiname"},
-                 {EMFILE, "Zu viele geöffnete Dateien"}, {EACCES, "Dateizugriff verweigert"},
-                 {EROFS, "Dateizugriff verweigert"},     {ENOSPC, "Zu wenig Speicherplatz"},
+    } cases[] = {{ENOENT, "Datei nicht gefunden"},
+                 {ENAMETOOLONG, "Ungültiger Dateiname"},
+                 {EMFILE, "Zu viele geöffnete Dateien"},
+                 {EACCES, "Dateizugriff verweigert"},
+                 {EROFS, "Dateizugriff verweigert"},
+                 {ENOSPC, "Zu wenig Speicherplatz"},
                  {EIO, "E/A-Fehler 5"}};
-    for (const auto& c : cases) EXPECT_EQ(ioErrorMessage(c.e), c.text) << c.e;
+    for (const auto& c : cases)
+        EXPECT_EQ(ioErrorMessage(c.e), c.text) << c.e;
 }

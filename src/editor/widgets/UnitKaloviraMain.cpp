@@ -143,8 +143,8 @@ void TForm1::buildToolbar() {
     add(ToolButton::LastStation, s->standardIcon(QStyle::SP_MediaSkipForward), "",
         [this] { run(&Editor::ToolButton11Click); });
     bar->addSeparator();
-    add(ToolButton::SaveStation, s->standardIcon(QStyle::SP_DialogSaveButton), "Standpunkt speichern",
-        [this] { run(&Editor::ToolButton6Click); });
+    add(ToolButton::SaveStation, s->standardIcon(QStyle::SP_DialogSaveButton),
+        "Standpunkt speichern", [this] { run(&Editor::ToolButton6Click); });
     add(ToolButton::DeleteStation, s->standardIcon(QStyle::SP_TrashIcon), "Standpunkt löschen",
         [this] { run(&Editor::ToolButton7Click); });
     QAction* lock =
@@ -160,14 +160,14 @@ void TForm1::buildToolbar() {
     add(ToolButton::DataCheck, s->standardIcon(QStyle::SP_DialogApplyButton), "Messdatencheck",
         [this] { run(&Editor::ToolButton19Click); });
     bar->addSeparator();
-    add(ToolButton::AppendFile, s->standardIcon(QStyle::SP_FileDialogNewFolder), "Binärdatei importieren",
-        [this] { run(&Editor::ToolButton20Click); });
+    add(ToolButton::AppendFile, s->standardIcon(QStyle::SP_FileDialogNewFolder),
+        "Binärdatei importieren", [this] { run(&Editor::ToolButton20Click); });
     add(ToolButton::ConvertVersion1, s->standardIcon(QStyle::SP_BrowserReload),
         "Messdaten von Ver.1 in Ver.2 umwandeln", [this] { run(&Editor::ToolButton3Click); })
         ->setVisible(false);
     bar->addSeparator();
-    add(ToolButton::Parameters, s->standardIcon(QStyle::SP_FileDialogDetailedView), "Programmparameter",
-        [this] {
+    add(ToolButton::Parameters, s->standardIcon(QStyle::SP_FileDialogDetailedView),
+        "Programmparameter", [this] {
             editor_->ToolButton21Click();
             Form2->show();
             Form2->raise();
