@@ -3,7 +3,7 @@
 // Prints the times and the peak memory. Usage: bench_check [stations] [names] [targets]
 // A few names occupied very often (bench_check 20000 8) give millions of lines: the peak
 // memory must stay that of the blocks held, not grow with the lines.
-#include "bench_files.h"
+#include "bench_support.h"
 #include "computations/data_check.h"
 #include "measurement/block_io.h"
 #include "measurement/station_index.h"
@@ -20,18 +20,10 @@
 #include <unistd.h>
 
 using namespace kal;
+using kalbench::peakKiB;
+using kalbench::seconds;
 
 namespace {
-
-long peakKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 // Writes the file block by block; every occupation of a point sees most of the point's
 // targets with small noise, an own circle orientation and now and then a blunder.

@@ -2,7 +2,7 @@
 // often: every occupation sees the knob and the other stations. Prints the time, the listing
 // and the peak memory, which must grow with the entries, not with their pairs.
 // Usage: bench_knob [stations] [names]
-#include "bench_files.h"
+#include "bench_support.h"
 #include "computations/knob_correction.h"
 #include "measurement/block_io.h"
 #include "measurement/station_index.h"
@@ -18,18 +18,10 @@
 #include <unistd.h>
 
 using namespace kal;
+using kalbench::peakKiB;
+using kalbench::seconds;
 
 namespace {
-
-long peakKiB() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-double seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 constexpr double kRho = 63.66197723675813;
 

@@ -28,6 +28,14 @@ void resetRun(const ChangeRun& run) {
         std::filesystem::remove(side);
 }
 
+ChangeRun deleteFirstOfManyRun(const std::filesystem::path& folder) {
+    ChangeRun run;
+    run.file = folder / "DATA.BIN";
+    run.before = manyStations("S", 3000, 20);
+    run.args = {"delete", run.file.string(), "--offset", "0"};
+    return run;
+}
+
 double measureRun(ChangeRun& run, const std::filesystem::path& outputDir) {
     std::vector<double> seconds;
     for (int i = 0; i < 3; ++i) {

@@ -33,6 +33,9 @@ std::string imageAfter(const std::filesystem::path& file, const std::string& bef
 // Puts the before-image in place and removes journal and side files.
 void resetRun(const ChangeRun& run);
 
+// `delete` of the first of 3000 stations in DATA.BIN in `folder`: long enough to be cut short.
+ChangeRun deleteFirstOfManyRun(const std::filesystem::path& folder);
+
 // Runs the command uninterrupted three times; fills run.after and returns the median
 // duration in seconds. Fails the test (and returns 0) when a run does not succeed.
 double measureRun(ChangeRun& run, const std::filesystem::path& outputDir);

@@ -20,10 +20,7 @@ struct ReaderOutput {
 TEST(ReaderAfterCrash, RestoresFirstOrRefusesButNeverShowsTheHalfChangedFile) {
     TempDir dir(bigFileBase());
     const std::filesystem::path out = dir.path("");
-    ChangeRun run;
-    run.file = dir.path("DATA.BIN");
-    run.before = manyStations("S", 3000, 20);
-    run.args = {"delete", run.file.string(), "--offset", "0"};
+    ChangeRun run = deleteFirstOfManyRun(out);
     const std::filesystem::path beb = dir.path("DATA.BEB");
     run.sideFiles = {beb};
     const double duration = measureRun(run, out);

@@ -28,10 +28,7 @@ std::string lower(std::string s) {
 TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
     TempDir dir(bigFileBase());
     const std::filesystem::path out = dir.path("");
-    ChangeRun run;
-    run.file = dir.path("DATA.BIN");
-    run.before = manyStations("S", 3000, 20);
-    run.args = {"delete", run.file.string(), "--offset", "0"};
+    ChangeRun run = deleteFirstOfManyRun(out);
     const double duration = measureRun(run, out);
     ASSERT_GT(duration, 0);
 

@@ -1,15 +1,17 @@
 #pragma once
-// Writing generated measurement files for the benchmarks: blocks back to back, each link word
-// pointing past its block.
+// What the benchmarks share: generated measurement files (blocks back to back, each link
+// word pointing past its block), timing and peak memory.
 #include "measurement/block_io.h"
 #include "measurement/records.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace kalbench {
@@ -45,6 +47,17 @@ inline std::string tempBenchPath(const std::string& stem) {
     return (std::filesystem::temp_directory_path() /
             (stem + "_" + std::to_string(::getpid()) + ".BIN"))
         .string();
+}
+
+// The process's peak resident memory so far.
+inline long peakKiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+inline double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 } // namespace kalbench
