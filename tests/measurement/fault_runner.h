@@ -5,6 +5,7 @@
 #include "io/error.h"
 #include "io/file_hooks.h"
 #include "measurement/safe_change.h"
+#include "measurement/station_delete.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,17 @@ struct HookGuard {
     explicit HookGuard(kal::FileFaultHook h) { kal::setFileFaultHook(std::move(h)); }
     ~HookGuard() { kal::setFileFaultHook({}); }
 };
+
+// A crash while the first station is deleted, once the blocks have moved: the cut and every
+// call after it fail, so the half-moved file and its journal stay behind.
+inline void crashWhileDeletingTheFirstStation(const std::string& path) {
+    bool crashed = false;
+    HookGuard guard([&](kal::FileOp op) {
+        if (op == kal::FileOp::Truncate) crashed = true;
+        return crashed ? EIO : 0;
+    });
+    EXPECT_THROW(kal::DeleteStandpunkt(path, 0), kal::KaloviraError);
+}
 
 // Returns the kinds of mutating calls the fault-free run made.
 inline std::set<kal::FileOp> checkEveryFault(const std::string& path, const std::string& before,

@@ -34,16 +34,8 @@ TEST(RecoverInterruptedChange, AppliesOnlyCompleteJournalsOfTheSameFile) {
     const std::string original = fileOf({simpleStation("A", 2), simpleStation("B", 3)});
     const std::string path = dir.path("F.BIN").string();
     std::string journal;
-    {
-        // Record the journal of a delete that crashes once the blocks have moved.
-        writeFileBytes(path, original);
-        bool crashed = false;
-        HookGuard guard([&](FileOp op) {
-            if (op == FileOp::Truncate) crashed = true;
-            return crashed ? EIO : 0;
-        });
-        EXPECT_THROW(DeleteStandpunkt(path, 0), KaloviraError);
-    }
+    writeFileBytes(path, original);
+    crashWhileDeletingTheFirstStation(path); // records the journal of a cut-short delete
     journal = readFile(journalPath(path));
     ASSERT_FALSE(journal.empty());
     const std::string changed = readFile(path);
@@ -94,14 +86,7 @@ TEST(RecoverInterruptedChange, ReadersRestoreFirst) {
     TempDir dir;
     const std::string before = fileOf({simpleStation("A", 2), simpleStation("B", 3)});
     const std::string path = dir.write("F.BIN", before);
-    {
-        bool crashed = false;
-        HookGuard guard([&](FileOp op) {
-            if (op == FileOp::Truncate) crashed = true;
-            return crashed ? EIO : 0;
-        });
-        EXPECT_THROW(DeleteStandpunkt(path, 0), KaloviraError);
-    }
+    crashWhileDeletingTheFirstStation(path);
     ASSERT_TRUE(std::filesystem::exists(journalPath(path)));
     std::vector<std::string> notices;
     setJournalNoticeHandler([&](const std::string& t) { notices.push_back(t); });

@@ -131,15 +131,7 @@ TEST(DeleteStandpunkt, FirstUndoesAChangeThatACrashInterruptedThenStops) {
     TempDir dir;
     const std::string before = fileOf({kA, kB, kA});
     const std::string path = dir.write("F.BIN", before);
-    {
-        // A crash once the blocks have moved: the cut and everything after it fail.
-        bool crashed = false;
-        HookGuard guard([&](FileOp op) {
-            if (op == FileOp::Truncate) crashed = true;
-            return crashed ? EIO : 0;
-        });
-        EXPECT_THROW(DeleteStandpunkt(path, 0), KaloviraError);
-    }
+    crashWhileDeletingTheFirstStation(path);
     EXPECT_NE(readFile(path), before); // half done
     ASSERT_TRUE(std::filesystem::exists(journalPath(path)));
     // The next change restores the old contents first and, since the caller's offsets may
