@@ -26,19 +26,19 @@ void putText(std::string& b, const std::string& t, std::size_t width) {
 }
 } // namespace
 
-BinBuilder& BinBuilder::station(const StationSpec& s) {
-    const std::size_t start = bytes_.size();
+namespace {
+// A station block of either version: version 1 has no version word and no dEDMNR.
+std::string stationBlock(const StationSpec& s, std::size_t start, bool version2) {
+    const std::size_t header = version2 ? 104 : 100, target = version2 ? 153 : 145;
     std::string b;
-    const std::uint32_t end = static_cast<std::uint32_t>(start + 104 + 153 * s.targets.size());
-    putU32(b, s.link.value_or(end + 1));
+    putU32(b, s.link.value_or(
+                  static_cast<std::uint32_t>(start + header + target * s.targets.size() + 1)));
     putText(b, s.name, 16);
-    putU32(b, s.version);
+    if (version2) putU32(b, s.version);
     putU32(b, s.code);
     putU32(b, s.count.value_or(static_cast<std::uint32_t>(s.targets.size())));
-    putF64(b, s.druck);
-    putF64(b, s.temp);
-    putF64(b, s.fernrohr);
-    putF64(b, s.edm);
+    for (double d : {s.druck, s.temp, s.fernrohr, s.edm})
+        putF64(b, d);
     putText(b, s.bem, 20);
     putU32(b, s.tag);
     putU32(b, s.monat);
@@ -48,42 +48,25 @@ BinBuilder& BinBuilder::station(const StationSpec& s) {
         putText(b, t.name, 16);
         putU32(b, t.code);
         for (double d : {t.tafel, t.reflektor, t.hz0, t.hz1, t.hz2, t.strecke, t.seitw, t.dh, t.zd0,
-                         t.zd1, t.zd2, t.edmnr, t.dist, t.exz})
+                         t.zd1, t.zd2})
             putF64(b, d);
+        if (version2) putF64(b, t.edmnr);
+        putF64(b, t.dist);
+        putF64(b, t.exz);
         b.push_back(static_cast<char>(t.lDI));
         putText(b, t.bem, 20);
     }
-    bytes_ += b;
+    return b;
+}
+} // namespace
+
+BinBuilder& BinBuilder::station(const StationSpec& s) {
+    bytes_ += stationBlock(s, bytes_.size(), true);
     return *this;
 }
 
 BinBuilder& BinBuilder::stationV1(const StationSpec& s) {
-    const std::size_t start = bytes_.size();
-    std::string b;
-    putU32(b,
-           s.link.value_or(static_cast<std::uint32_t>(start + 100 + 145 * s.targets.size() + 1)));
-    putText(b, s.name, 16);
-    putU32(b, s.code);
-    putU32(b, s.count.value_or(static_cast<std::uint32_t>(s.targets.size())));
-    putF64(b, s.druck);
-    putF64(b, s.temp);
-    putF64(b, s.fernrohr);
-    putF64(b, s.edm);
-    putText(b, s.bem, 20);
-    putU32(b, s.tag);
-    putU32(b, s.monat);
-    putU32(b, s.jahr);
-    putF64(b, s.zeit);
-    for (const TargetSpec& t : s.targets) {
-        putText(b, t.name, 16);
-        putU32(b, t.code);
-        for (double d : {t.tafel, t.reflektor, t.hz0, t.hz1, t.hz2, t.strecke, t.seitw, t.dh, t.zd0,
-                         t.zd1, t.zd2, t.dist, t.exz})
-            putF64(b, d);
-        b.push_back(static_cast<char>(t.lDI));
-        putText(b, t.bem, 20);
-    }
-    bytes_ += b;
+    bytes_ += stationBlock(s, bytes_.size(), false);
     return *this;
 }
 
