@@ -61,24 +61,16 @@ void appendObservationText(std::string& b, const TStandpunkt& PS, const TZielpun
     b += ' ';
     appendInt(b, t.iCode, 7);
     b += ' ';
-    appendFixed(b, t.dHz0, 10, 4);
-    b += ' ';
-    appendFixed(b, t.dStrecke, 9, 3);
-    b += ' ';
-    appendFixed(b, t.dSeitw, 8, 3);
-    b += ' ';
-    appendFixed(b, t.dDH, 9, 3);
-    b += ' ';
-    appendFixed(b, t.dZD0, 10, 4);
-    b += ' ';
-    appendFixed(b, PS.dFernrohr, 8, 3);
-    b += ' ';
-    appendFixed(b, t.dTafel, 8, 3);
-    b += ' ';
-    appendFixed(b, PS.dEDM, 8, 3);
-    b += ' ';
-    appendFixed(b, t.dReflektor, 8, 3);
-    b += ' ';
+    const struct {
+        double value;
+        int width, decimals;
+    } columns[] = {{t.dHz0, 10, 4},  {t.dStrecke, 9, 3}, {t.dSeitw, 8, 3},
+                   {t.dDH, 9, 3},    {t.dZD0, 10, 4},    {PS.dFernrohr, 8, 3},
+                   {t.dTafel, 8, 3}, {PS.dEDM, 8, 3},    {t.dReflektor, 8, 3}};
+    for (const auto& c : columns) {
+        appendFixed(b, c.value, c.width, c.decimals);
+        b += ' ';
+    }
     appendFixed(b, PS.dTemperatur, 6, 1);
     b += " 0.0 ";
     appendFixed(b, pm, 8, 2);
