@@ -38,13 +38,9 @@ void appendDate(std::string& b, const DateTexts& d) {
     }
 }
 
-bool hasAnyDistance(const TZielpunkt& t) {
-    return anyDistance(t);
-}
-
 // "%2s" of the device text: 15 characters whenever the number fits its 12 places.
 void appendDeviceText(std::string& b, const TZielpunkt& t) {
-    if (!hasAnyDistance(t)) {
+    if (!anyDistance(t)) {
         b += "        0      ";
     } else if (t.lDI != 0) {
         appendFixed(b, t.dEDMNR, 12, 2);

@@ -139,8 +139,6 @@ class Editor {
     // After another program changed the file: read it again and show the station that was
     // shown (the same name and occupation) where it can still be found.
     void readFileAgain();
-    // What the editor has seen of the file, for a change that rests on it.
-    FileView viewForChange(std::int64_t blockOffset);
     // Saving and changing targets need a station read completely.
     void requireStation() const;
     // Saves the station shown when modified; a block that moved is read from its new place.

@@ -8,6 +8,7 @@
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
 #include "editor/settings.h"
+#include "editor/station_saving.h"
 #include "io/error.h"
 #include "io/text_file_writer.h"
 #include "measurement/append.h"
@@ -182,7 +183,7 @@ void Editor::ToolButton12Click() {
         panel_.caption = "Tafelhöhenkorrektur";
         panel_.lines.clear();
         bool applied = false;
-        FileView view = viewForChange(-1);
+        FileView view = viewOfStation(st_, -1);
         Knopftafelhoehe(
             st_.AktFileName, st_.stationIndex, pnr, st_.iVersion,
             [&](const std::vector<std::string>& lines) {
@@ -206,7 +207,7 @@ void Editor::ToolButton20Click() {
             ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter, "BIN");
         if (!src.empty()) {
             BusyCursor busy(ui_);
-            FileView view = viewForChange(-1);
+            FileView view = viewOfStation(st_, -1);
             int count = ImportKalovirabin(
                 st_.AktFileName, src,
                 [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); },

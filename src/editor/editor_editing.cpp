@@ -171,7 +171,7 @@ void Editor::ToolButton7Click() {
         requireStation();
         if (!ui_.ask("Standpunkt löschen")) return;
         const std::uint32_t offset = currentOffset(st_);
-        FileView view = viewForChange(offset);
+        FileView view = viewOfStation(st_, offset);
         DeleteStandpunkt(st_.AktFileName, offset, st_.fileStampKnown ? &view : nullptr);
         forgetStation();
         refreshAfterBlocksMoved();

@@ -90,10 +90,6 @@ void Editor::indexStations() {
     st_.fileStampKnown = true;
 }
 
-FileView Editor::viewForChange(std::int64_t blockOffset) {
-    return viewOfStation(st_, blockOffset);
-}
-
 void Editor::readFileAgain() {
     // The station shown: its name and which occupation of that name it is, in file order.
     const bool hadStation = st_.shownOffset >= 0;

@@ -19,11 +19,6 @@ std::string rollbackFailedMessage(const std::string& original, const std::string
            jp + " wiederhergestellt";
 }
 
-// Undoes a failed change in this process: the lock is still held, so the journal is ours.
-void undo(ByteFile& f) {
-    settleJournal(f);
-}
-
 } // namespace
 
 std::string changedByOtherMessage(const std::string& path) {
@@ -70,14 +65,14 @@ void changeSafely(ByteFile& f, const ChangePlan& plan, const std::function<void(
         removeFile(jp); // the change stands from here on
     } catch (const KaloviraError& e) {
         try {
-            undo(f);
+            settleJournal(f); // the lock is still held: the journal is ours
         } catch (const KaloviraError&) {
             throw KaloviraError(rollbackFailedMessage(e.what(), jp));
         }
         throw;
     } catch (...) {
         try {
-            undo(f);
+            settleJournal(f); // the lock is still held: the journal is ours
         } catch (const KaloviraError&) {
         }
         throw;
