@@ -5,6 +5,7 @@
 #include "text/number_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -105,28 +106,28 @@ double faceDifference(double hz1, double hz2) {
     return d;
 }
 
+// The two readings of one face pair in `decimals` places, then what they give, in 4.
+void appendFacePair(std::string& b, const std::array<const char*, 3>& labels, double face1,
+                    double face2, int decimals, double comparison) {
+    b += labels[0];
+    appendFixed(b, face1, 9, decimals);
+    b += labels[1];
+    appendFixed(b, face2, 9, decimals);
+    b += labels[2];
+    appendFixed(b, comparison, 9, 4);
+}
+
 void writeFaceCheckLine(TextFileWriter& out, const TZielpunkt& t) {
     const bool directions = bothFaceDirections(t);
     const bool zeniths = bothFaceZeniths(t);
     if (!directions && !zeniths) return;
     std::string& b = out.buffer();
     b += "CC";
-    if (directions) {
-        b += " HzI ";
-        appendFixed(b, t.dHz1, 9, 4);
-        b += " HzII ";
-        appendFixed(b, t.dHz2, 9, 4);
-        b += " HzI-HzII ";
-        appendFixed(b, faceDifference(t.dHz1, t.dHz2), 9, 4);
-    }
-    if (zeniths) {
-        b += " VI ";
-        appendFixed(b, t.dZD1, 9, 6);
-        b += " VII ";
-        appendFixed(b, t.dZD2, 9, 6);
-        b += " i ";
-        appendFixed(b, (t.dZD1 + t.dZD2 - 400) / 2, 9, 4);
-    }
+    if (directions)
+        appendFacePair(b, {" HzI ", " HzII ", " HzI-HzII "}, t.dHz1, t.dHz2, 4,
+                       faceDifference(t.dHz1, t.dHz2));
+    if (zeniths)
+        appendFacePair(b, {" VI ", " VII ", " i "}, t.dZD1, t.dZD2, 6, (t.dZD1 + t.dZD2 - 400) / 2);
     out.lineDone();
 }
 

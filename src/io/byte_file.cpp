@@ -135,7 +135,8 @@ std::size_t ByteFile::readSome(void* out, std::size_t n) {
 }
 
 void ByteFile::read(void* out, std::size_t n) {
-    if (readSome(out, n) != n) throwReadPastEnd();
+    const std::uint64_t from = pos_;
+    if (readSome(out, n) != n) throwReadPastEnd(from);
 }
 
 void ByteFile::write(const void* data, std::size_t n) {

@@ -34,8 +34,8 @@ std::string ioErrorMessage(int e) {
 void throwIoError(int e) {
     throw KaloviraError(ioErrorMessage(e), ErrorKind::InputOutput, e);
 }
-void throwReadPastEnd() {
-    throw KaloviraError(msg::ReadPastEnd, ErrorKind::DamagedFile);
+void throwReadPastEnd(std::uint64_t offset) {
+    throwDamaged(msg::ReadPastEnd, offset);
 }
 void throwDamaged(const std::string& message, std::uint64_t offset) {
     throw KaloviraError(message, ErrorKind::DamagedFile, 0, static_cast<std::int64_t>(offset));

@@ -46,6 +46,7 @@ inline constexpr const char* DivisionByZero = "Gleitkommadivision durch Null";
 // The message for an errno value of a failed file call.
 std::string ioErrorMessage(int errnoValue);
 [[noreturn]] void throwIoError(int errnoValue);
-[[noreturn]] void throwReadPastEnd();
+// A read that found the end of the file before `offset` + the bytes it wanted.
+[[noreturn]] void throwReadPastEnd(std::uint64_t offset);
 
 } // namespace kal

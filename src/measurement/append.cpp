@@ -49,7 +49,7 @@ int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
 
     const std::uint64_t total = src.size();
     const std::uint64_t base = dest.size();
-    if (base + total + 1 > 0xFFFFFFFFull) throw KaloviraError(fileTooLargeMessage());
+    if (base + total + 1 > 0xFFFFFFFFull) refuseFileTooLarge();
 
     int count = 0;
     changeSafely(dest, {{}, base, base + total, {}, {}}, [&] {
@@ -68,7 +68,7 @@ int ImportKalovirabin(const std::string& destPath, const std::string& srcPath,
             src.read(block, kStationHeaderV2);
             const std::uint32_t n = le::u32(block + 28);
             if (static_cast<std::int32_t>(n) > kMaxZiele)
-                throw KaloviraError(tooManyTargetsMessage(blockAt, n));
+                throwDamaged(tooManyTargetsMessage(blockAt, n), blockAt);
             const std::uint32_t length = blockLengthV2(static_cast<std::uint32_t>(targetCount(n)));
             src.read(block + kStationHeaderV2, length - kStationHeaderV2);
             const std::uint64_t start = at + out.size();

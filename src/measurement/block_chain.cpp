@@ -15,8 +15,8 @@ namespace {
 constexpr const char* kUnchanged = " – die Datei wurde nicht geändert";
 constexpr std::uint64_t kMovePiece = 1 << 20;
 
-[[noreturn]] void refuse(const std::string& why) {
-    throw KaloviraError(why + kUnchanged);
+[[noreturn]] void refuseDamaged(const std::string& why, std::uint64_t offset) {
+    throwDamaged(why + kUnchanged, offset);
 }
 
 } // namespace
@@ -27,13 +27,16 @@ std::ptrdiff_t BlockChain::find(std::uint32_t offset) const {
     return it - starts.begin();
 }
 
-std::string notABlockMessage(std::uint64_t offset) {
-    return "Bei Offset " + std::to_string(offset) + " beginnt kein Standpunktblock" + kUnchanged;
+void refuseNotABlock(std::uint64_t offset) {
+    throw KaloviraError("Bei Offset " + std::to_string(offset) + " beginnt kein Standpunktblock" +
+                            kUnchanged,
+                        ErrorKind::Refused, 0, static_cast<std::int64_t>(offset));
 }
 
-std::string fileTooLargeMessage() {
-    return std::string("Die Messdatei würde größer als 4 GB und ließe sich nicht mehr verketten") +
-           kUnchanged;
+void refuseFileTooLarge() {
+    throw KaloviraError(
+        std::string("Die Messdatei würde größer als 4 GB und ließe sich nicht mehr verketten") +
+        kUnchanged);
 }
 
 BlockChain walkCheckedChain(ByteFile& f) {
@@ -42,20 +45,23 @@ BlockChain walkCheckedChain(ByteFile& f) {
     std::uint64_t offset = 0;
     while (offset < chain.end) {
         if (chain.end - offset < kStationHeaderV2)
-            refuse("Beschädigte Messdatei: der Standpunktblock bei Offset " +
-                   std::to_string(offset) + " ist abgeschnitten");
+            refuseDamaged("Beschädigte Messdatei: der Standpunktblock bei Offset " +
+                              std::to_string(offset) + " ist abgeschnitten",
+                          offset);
         unsigned char w[4];
         f.seek(offset);
         f.read(w, sizeof w);
         const std::uint32_t link = le::u32(w);
         const std::uint64_t next = static_cast<std::uint32_t>(link - 1u);
         if (next < offset + kStationHeaderV2 || next > chain.end)
-            refuse(brokenChainMessage(offset, link));
+            refuseDamaged(brokenChainMessage(offset, link), offset);
         if (next - offset > kMaxBlockV2)
-            refuse("Beschädigte Verkettung: der Standpunktblock bei Offset " +
-                   std::to_string(offset) + " wäre laut Verkettungswort " + std::to_string(link) +
-                   " " + std::to_string(next - offset) + " Bytes lang, höchstens " +
-                   std::to_string(kMaxBlockV2) + " sind möglich");
+            refuseDamaged("Beschädigte Verkettung: der Standpunktblock bei Offset " +
+                              std::to_string(offset) + " wäre laut Verkettungswort " +
+                              std::to_string(link) + " " + std::to_string(next - offset) +
+                              " Bytes lang, höchstens " + std::to_string(kMaxBlockV2) +
+                              " sind möglich",
+                          offset);
         chain.starts.push_back(static_cast<std::uint32_t>(offset));
         offset = next;
     }

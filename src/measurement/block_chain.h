@@ -36,8 +36,9 @@ void moveBlocksDown(ByteFile& f, const BlockChain& chain, std::size_t first, std
 std::string movedHead(ByteFile& f, const BlockChain& chain, std::size_t first, std::uint32_t by,
                       std::size_t n);
 
-// Refusals that leave the file unchanged.
-std::string notABlockMessage(std::uint64_t offset);
-std::string fileTooLargeMessage();
+// Refusals that leave the file unchanged: no block starts at the offset the caller holds (its
+// index is out of date), and a change that would make the file too large to link.
+[[noreturn]] void refuseNotABlock(std::uint64_t offset);
+[[noreturn]] void refuseFileTooLarge();
 
 } // namespace kal

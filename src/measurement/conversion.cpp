@@ -28,7 +28,7 @@ bool convertBlocks(ByteFile& src, NewFile& out, std::uint32_t version,
         if (ps.iCode > kVersion1Limit) return false;
         readHeadRestV1(src, ps);
         const auto count = static_cast<std::int32_t>(ps.iZiele);
-        if (count > kMaxZiele) throw KaloviraError(tooManyTargetsMessage(blockAt, ps.iZiele));
+        if (count > kMaxZiele) throwDamaged(tooManyTargetsMessage(blockAt, ps.iZiele), blockAt);
         const int n = targetCount(ps.iZiele);
         for (int i = 0; i < n; ++i) {
             TZielpunkt& t = pz[static_cast<std::size_t>(i)];

@@ -14,7 +14,7 @@ void DeleteStandpunkt(const std::string& path, std::uint32_t istart, FileView* v
     checkView(f, view);
     const BlockChain chain = walkCheckedChain(f);
     const std::ptrdiff_t at = chain.find(istart);
-    if (at < 0) throw KaloviraError(notABlockMessage(istart));
+    if (at < 0) refuseNotABlock(istart);
     const auto i = static_cast<std::size_t>(at);
     const std::uint32_t length = chain.length(i);
     const std::uint64_t size = f.size();

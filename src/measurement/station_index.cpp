@@ -29,7 +29,7 @@ template <typename Visit> void walk(ByteFile& f, IndexList& index, Visit visit) 
         if (next >= f.size()) break;
         if (next < static_cast<std::uint64_t>(offset) + kStationHeaderV2) {
             index.select(-1);
-            throw KaloviraError(brokenChainMessage(offset, link));
+            throwDamaged(brokenChainMessage(offset, link), offset);
         }
         offset = next;
     }

@@ -46,11 +46,11 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     // Another length: remove the old block, the station goes to the end of the file.
     const BlockChain chain = walkCheckedChain(f);
     const std::ptrdiff_t at = chain.find(start);
-    if (at < 0) throw KaloviraError(notABlockMessage(start));
+    if (at < 0) refuseNotABlock(start);
     const auto i = static_cast<std::size_t>(at);
     const std::uint32_t oldLength = chain.length(i);
     const std::uint64_t newStart = size - oldLength;
-    if (newStart + newLength + 1 > 0xFFFFFFFFull) throw KaloviraError(fileTooLargeMessage());
+    if (newStart + newLength + 1 > 0xFFFFFFFFull) refuseFileTooLarge();
     const std::string block = encodeStationV2(static_cast<std::uint32_t>(newStart + newLength + 1),
                                               ps, version, pz, targets);
     // Afterwards the old block's place holds the next block, or the station itself.

@@ -17,6 +17,7 @@ namespace {
 struct ExportRunOutcome {
     ExportResult result;
     std::string error;
+    std::int64_t errorOffset = -1;
     TStandpunkt PS;
     TZielpunkte PZ{};
     std::uint32_t iVer = 0;
@@ -31,6 +32,7 @@ ExportRunOutcome exportFile(const std::string& path) {
             [&](std::uint64_t done, std::uint64_t total) { r.progress.emplace_back(done, total); });
     } catch (const KaloviraError& e) {
         r.error = e.what();
+        r.errorOffset = e.offset();
     }
     return r;
 }
@@ -107,19 +109,22 @@ TEST(ExportRun, DamagedBlocksStopAfterTheCompleteStations) {
         std::string bytes;
         const char* error; // empty: the run completes
         std::size_t stations;
+        std::int64_t at; // where the damage is: the cut part of the block
     } cases[] = {
-        {"cut inside the targets", good + next.substr(0, next.size() - 1), msg::ReadPastEnd, 1},
-        {"cut inside the station part", good + next.substr(0, 50), msg::ReadPastEnd, 1},
+        {"cut inside the targets", good + next.substr(0, next.size() - 1), msg::ReadPastEnd, 1,
+         410 + 104},
+        {"cut inside the station part", good + next.substr(0, 50), msg::ReadPastEnd, 1, 410},
         {"51 targets announced", good + BinBuilder().station(tooMany).bytes() + good,
          "Beschädigter Standpunktblock bei Offset 410: 51 Zielpunkte angegeben, höchstens 50 "
          "möglich",
-         1},
-        {"count with the top bit set", good + BinBuilder().station(topBit).bytes(), "", 2},
+         1, 410},
+        {"count with the top bit set", good + BinBuilder().station(topBit).bytes(), "", 2, -1},
     };
     for (const auto& c : cases) {
         kaltest::TempDir dir;
         ExportRunOutcome r = exportFile(dir.write("D.BIN", c.bytes));
         EXPECT_EQ(r.error, c.error) << c.what;
+        EXPECT_EQ(r.errorOffset, c.at) << c.what;
         const auto lines = bebtest::crLfLines(kaltest::readFile(dir.path("D.BEB")));
         EXPECT_EQ(spLines(lines).size(), c.stations) << c.what;
         EXPECT_EQ(lines.back(), "") << c.what; // the last complete station is whole

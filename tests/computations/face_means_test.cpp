@@ -13,6 +13,13 @@ TStandpunkt stationWith(int n) {
     ps.iZiele = static_cast<std::uint32_t>(n);
     return ps;
 }
+// One target with its two face readings in the fields `face1` and `face2`.
+TZielpunkte oneTarget(double TZielpunkt::*face1, double TZielpunkt::*face2, double v1, double v2) {
+    TZielpunkte pz{};
+    pz[0].*face1 = v1;
+    pz[0].*face2 = v2;
+    return pz;
+}
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 } // namespace
@@ -35,9 +42,7 @@ TEST(Richtungsmittel, FaceTable) {
     };
     TStandpunkt ps = stationWith(1);
     for (const auto& c : cases) {
-        TZielpunkte pz{};
-        pz[0].dHz1 = c.hz1;
-        pz[0].dHz2 = c.hz2;
+        TZielpunkte pz = oneTarget(&TZielpunkt::dHz1, &TZielpunkt::dHz2, c.hz1, c.hz2);
         Richtungsmittel(ps, pz);
         EXPECT_NEAR(pz[0].dHz0, c.expected, 1e-9) << c.hz1 << " " << c.hz2;
         EXPECT_GE(pz[0].dHz0, c.expected == kNoDirection ? -1 : 0.0);
@@ -95,9 +100,7 @@ TEST(ZenitdistanzMittel, FaceTable) {
                  {99.1230, 300.8790, 99.122}};
     TStandpunkt ps = stationWith(1);
     for (const auto& c : cases) {
-        TZielpunkte pz{};
-        pz[0].dZD1 = c.zd1;
-        pz[0].dZD2 = c.zd2;
+        TZielpunkte pz = oneTarget(&TZielpunkt::dZD1, &TZielpunkt::dZD2, c.zd1, c.zd2);
         ZenitdistanzMittel(ps, pz);
         EXPECT_NEAR(pz[0].dZD0, c.expected, 1e-12) << c.zd1 << " " << c.zd2;
     }

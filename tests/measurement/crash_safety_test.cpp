@@ -17,6 +17,16 @@ struct Operation {
     std::function<void(const std::string& path)> run;
 };
 
+// Saving the station `spec` over the block at `offset`, as the editor does.
+std::function<void(const std::string&)> saveAt(std::uint32_t offset, const StationSpec& spec) {
+    return [offset, spec](const std::string& path) {
+        TStandpunkt ps;
+        TZielpunkte pz;
+        stationRecords(spec, ps, pz);
+        writeStationBlock(path, offset, ps, pz, 3, 202000);
+    };
+}
+
 std::vector<Operation> operations(const TempDir& dir) {
     StationSpec a = simpleStation("A", 2);
     a.version = 111111;
@@ -40,20 +50,8 @@ std::vector<Operation> operations(const TempDir& dir) {
     return {
         {"delete first", ab, fileOf({b}), [](const std::string& p) { DeleteStandpunkt(p, 0); }},
         {"delete last", ab, fileOf({a}), [](const std::string& p) { DeleteStandpunkt(p, 410); }},
-        {"save with one more target", ab, fileOf({b, a3}),
-         [a3](const std::string& p) {
-             TStandpunkt ps;
-             TZielpunkte pz;
-             stationRecords(a3, ps, pz);
-             writeStationBlock(p, 0, ps, pz, 3, 202000);
-         }},
-        {"save in place", ab, fileOf({a, b2}),
-         [b2](const std::string& p) {
-             TStandpunkt ps;
-             TZielpunkte pz;
-             stationRecords(b2, ps, pz);
-             writeStationBlock(p, 410, ps, pz, 3, 202000);
-         }},
+        {"save with one more target", ab, fileOf({b, a3}), saveAt(0, a3)},
+        {"save in place", ab, fileOf({a, b2}), saveAt(410, b2)},
         {"append", ab, fileOf({a, b, b, a}),
          [src](const std::string& p) { EXPECT_EQ(ImportKalovirabin(p, src), 2); }},
         {"block patches", ab, patched,

@@ -56,6 +56,8 @@ struct DamagedCase {
     std::string bytes;
     std::uint32_t offset;
     const char* says;
+    ErrorKind kind;
+    std::int64_t at; // the offset the error names
 };
 
 std::vector<DamagedCase> damagedCases() {
@@ -69,15 +71,17 @@ std::vector<DamagedCase> damagedCases() {
     big.link = 7754 + 300 + 1; // announces 8054 bytes, inside the file
     StationSpec tiny = kA;
     tiny.link = 50; // leads into its own header
+    const ErrorKind damaged = ErrorKind::DamagedFile, refused = ErrorKind::Refused;
     return {
-        {"link leading backwards", fileOf({kA, bBack}), 0, "verweist mit 5"},
-        {"link beyond the end", fileOf({aBeyond, kB}), 410, "verweist mit 2000"},
-        {"link word 0", fileOf({aZero, kB}), 410, "verweist mit 0"},
-        {"link into its own header", fileOf({tiny, kB}), 410, "verweist mit 50"},
-        {"block longer than 7754 bytes", fileOf({big, kA, kA}), 7754, "höchstens 7754"},
-        {"block cut short at the end", fileOf({kA, kB}) + std::string(50, 'x'), 0, "abgeschnitten"},
-        {"offset inside a block", fileOf({kA, kB}), 5, "Bei Offset 5 beginnt kein"},
-        {"empty file", "", 0, "Bei Offset 0 beginnt kein"},
+        {"link leading backwards", fileOf({kA, bBack}), 0, "verweist mit 5", damaged, 410},
+        {"link beyond the end", fileOf({aBeyond, kB}), 410, "verweist mit 2000", damaged, 0},
+        {"link word 0", fileOf({aZero, kB}), 410, "verweist mit 0", damaged, 0},
+        {"link into its own header", fileOf({tiny, kB}), 410, "verweist mit 50", damaged, 0},
+        {"block longer than 7754 bytes", fileOf({big, kA, kA}), 7754, "höchstens 7754", damaged, 0},
+        {"block cut short at the end", fileOf({kA, kB}) + std::string(50, 'x'), 0, "abgeschnitten",
+         damaged, 973},
+        {"offset inside a block", fileOf({kA, kB}), 5, "Bei Offset 5 beginnt kein", refused, 5},
+        {"empty file", "", 0, "Bei Offset 0 beginnt kein", refused, 0},
     };
 }
 
@@ -92,6 +96,8 @@ TEST(DeleteStandpunkt, RefusesDamagedChainsWithoutChangingAnything) {
         } catch (const KaloviraError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("nicht geändert"), std::string::npos) << e.what();
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.offset(), c.at);
         }
         EXPECT_EQ(readFile(path), c.bytes);
         EXPECT_FALSE(std::filesystem::exists(journalPath(path)));

@@ -149,6 +149,8 @@ TEST(BuildZPIndex, MoreThanFiftyTargetsIsRefusedWithoutReadingThem) {
         FAIL();
     } catch (const KaloviraError& e) {
         EXPECT_NE(std::string(e.what()).find("51 Zielpunkte"), std::string::npos) << e.what();
+        EXPECT_EQ(e.kind(), ErrorKind::DamagedFile);
+        EXPECT_EQ(e.offset(), 0);
     }
 }
 
