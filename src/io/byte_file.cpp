@@ -1,5 +1,6 @@
 #include "io/byte_file.h"
 
+#include "io/descriptor.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
 
@@ -164,8 +165,7 @@ void ByteFile::truncate(std::uint64_t newSize) {
 }
 
 void ByteFile::sync() {
-    if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
-    if (::fsync(fd_) != 0) throwIoError(errno);
+    syncDescriptor(fd_);
 }
 
 void ByteFile::close() {

@@ -1,5 +1,6 @@
 #include "io/new_file.h"
 
+#include "io/descriptor.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
 
@@ -41,30 +42,19 @@ void NewFile::flush() {
 
 void NewFile::writeAll(std::string_view bytes) {
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        if (int e = injectedFault(FileOp::Write)) throwIoError(e);
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwIoError(errno);
-        }
-        done += static_cast<std::size_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
-    }
+    writeFully(fd_, bytes, done);
+    written_ += done;
 }
 
 void NewFile::sync() {
     flush();
-    if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
-    if (::fsync(fd_) != 0) throwIoError(errno);
+    syncDescriptor(fd_);
 }
 
 void NewFile::close() {
     if (fd_ < 0) return;
     flush();
-    int rc = ::close(fd_);
-    fd_ = -1;
-    if (rc != 0) throwIoError(errno);
+    closeDescriptor(fd_);
 }
 
 } // namespace kal

@@ -1,5 +1,6 @@
 #include "io/text_file_writer.h"
 
+#include "io/descriptor.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
 
@@ -35,19 +36,11 @@ void TextFileWriter::writeLine(std::string_view bytes) {
 
 void TextFileWriter::flush() {
     std::size_t done = 0;
-    while (done < buffer_.size()) {
-        if (int e = injectedFault(FileOp::Write)) {
-            buffer_.erase(0, done);
-            throwIoError(e);
-        }
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
-            buffer_.erase(0, done);
-            throwIoError(e);
-        }
-        done += static_cast<std::size_t>(n);
+    try {
+        writeFully(fd_, buffer_, done);
+    } catch (...) {
+        buffer_.erase(0, done); // what was written is not written again
+        throw;
     }
     buffer_.clear();
 }
@@ -61,15 +54,12 @@ void TextFileWriter::close() {
         fd_ = -1;
         throw;
     }
-    int rc = ::close(fd_);
-    fd_ = -1;
-    if (rc != 0) throwIoError(errno);
+    closeDescriptor(fd_);
 }
 
 void TextFileWriter::sync() {
     flush();
-    if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
-    if (::fsync(fd_) != 0) throwIoError(errno);
+    syncDescriptor(fd_);
 }
 
 void TextFileWriter::discard() {
