@@ -18,21 +18,12 @@ Limits editorLimits() {
     return ReadIniFile(settingsPathFor(dir + "/KALOVIRAinBEB"));
 }
 
-struct LimitOption {
-    const char* name;
-    double Limits::*field;
-};
-constexpr LimitOption kLimitOptions[] = {{"--max-hz", &Limits::MaxHz},
-                                         {"--max-zd", &Limits::MaxZD},
-                                         {"--max-di", &Limits::MaxDI},
-                                         {"--max-dh", &Limits::MaxDH}};
-
 } // namespace
 
 int runCheck(const ParsedArgs& args, Io& io) {
     Limits limits = editorLimits();
-    for (const LimitOption& o : kLimitOptions)
-        if (args.has(o.name)) limits.*o.field = args.number(o.name);
+    for (const LimitName& l : kLimitNames)
+        if (args.has(l.option)) limits.*l.field = args.number(l.option);
 
     const std::string& path = args.positional(0);
     IndexList index;

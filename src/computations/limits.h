@@ -10,4 +10,16 @@ struct Limits {
     double MaxDH = 0.03;  // m
 };
 
+// Each limit with its key in the settings file and its command-line option, in the order the
+// settings file lists them.
+struct LimitName {
+    const char* settingsKey;
+    const char* option;
+    double Limits::*field;
+};
+inline constexpr LimitName kLimitNames[] = {{"MAXDH", "--max-dh", &Limits::MaxDH},
+                                            {"MAXDI", "--max-di", &Limits::MaxDI},
+                                            {"MAXHZ", "--max-hz", &Limits::MaxHz},
+                                            {"MAXZD", "--max-zd", &Limits::MaxZD}};
+
 } // namespace kal

@@ -14,16 +14,6 @@ namespace {
 
 constexpr const char* kSection = "KALOVIRAPAR";
 
-struct Key {
-    const char* name;
-    double Limits::*field;
-};
-// The order in which the keys are read and written.
-constexpr Key kKeys[] = {{"MAXDH", &Limits::MaxDH},
-                         {"MAXDI", &Limits::MaxDI},
-                         {"MAXHZ", &Limits::MaxHz},
-                         {"MAXZD", &Limits::MaxZD}};
-
 // Quotes around a value are not part of it, as with the usual INI readers.
 std::string_view unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
@@ -47,8 +37,8 @@ Limits ReadIniFile(const std::string& iniPath) {
     std::string bytes;
     if (readWholeFile(iniPath, bytes) != 0) return limits;
     IniDocument doc(bytes);
-    for (const Key& k : kKeys) {
-        auto text = doc.value(kSection, k.name);
+    for (const LimitName& k : kLimitNames) {
+        auto text = doc.value(kSection, k.settingsKey);
         double v = 0;
         if (text && tryParseNumber(unquote(*text), v) && std::isfinite(v) && v >= 0)
             limits.*k.field = v;
@@ -61,8 +51,8 @@ void SaveIniFile(const std::string& iniPath, const Limits& limits) {
     std::string bytes;
     if (int e = readWholeFile(iniPath, bytes); e != 0 && e != ENOENT) throwIoError(e);
     IniDocument doc(bytes);
-    for (const Key& k : kKeys)
-        doc.setValue(kSection, k.name, formatGeneral(limits.*k.field));
+    for (const LimitName& k : kLimitNames)
+        doc.setValue(kSection, k.settingsKey, formatGeneral(limits.*k.field));
     replaceFileContents(iniPath, doc.bytes());
 }
 
