@@ -236,13 +236,13 @@ TEST(ApproximateCoordinates, GrossErrorInARepeatedOccupationShowsAsSpread) {
 
 TEST(ApproximateCoordinates, NamedOriginAndTheLargestPartWithoutOne) {
     TruePoints truth = gridTruth();
-    SurveySimulator sim(truth, 3, 0, 0);
+    SurveySimulator sim(truth, 3, 1e-12, 1e-12);
     auto occ = repeatedOccupations();
     occ.insert(occ.begin(), Occupation{"U1", 10, {{"U2", Both}, {"U3", Both}}});
     TempDir dir;
     const std::string path = dir.write("NETZ.BIN", sim.file(occ));
 
-    // Without a name: the largest part, its first station, whose circle 0 points north.
+    // Without a name: the largest part, its first station, whose readings count as bearings.
     Network n = kal::approximateCoordinates(path);
     EXPECT_EQ(n.points[n.origin].name, "A");
     EXPECT_EQ(n.origin, 0u);
@@ -252,12 +252,21 @@ TEST(ApproximateCoordinates, NamedOriginAndTheLargestPartWithoutOne) {
     EXPECT_NEAR(b->x, tb.x - ta.x, 0.001);
     EXPECT_NEAR(*b->height, tb.h - ta.h, 0.001);
     EXPECT_EQ(find(n, "U1")->determinations, 0);
-    EXPECT_TRUE(n.blocks[0].placed == false && n.blocks[1].placed);
+    ASSERT_EQ(n.blocks.size(), occ.size());
+    EXPECT_FALSE(n.blocks[0].placed);
+    EXPECT_EQ(n.blocks[0].offset, 0u);
+    EXPECT_EQ(n.blocks[1].offset, 104u + 2 * 153u);
+    EXPECT_EQ(n.blocks[1].orientation, 0);
+    EXPECT_NEAR(n.blocks[2].orientation, 150, 1e-6); // B's readings: bearings less 150 gon
+    std::vector<std::string> fromA;
+    for (const kal::NetworkRay& r : n.rays)
+        if (r.block == 1) fromA.push_back(n.points[r.to].name);
+    EXPECT_EQ(fromA, (std::vector<std::string>{"B", "P1", "P4", "D"}));
 
     n = kal::approximateCoordinates(path, "U1");
     EXPECT_EQ(n.points[n.origin].name, "U1");
     EXPECT_EQ(find(n, "U2")->determinations, 1);
-    // U1's circle read 10 gon at north: every bearing comes out 10 gon smaller.
+    // U1's readings are the bearings less 10 gon, and they count as bearings here.
     const TruePoint &u1 = truth.at("U1"), &u2 = truth.at("U2");
     const double turned = std::atan2(u2.y - u1.y, u2.x - u1.x) - 10 * M_PI / 200;
     const double d = std::hypot(u2.y - u1.y, u2.x - u1.x);

@@ -24,7 +24,7 @@ enum class Sighting {
 
 struct Occupation {
     std::string station;
-    double circle = 0; // circle reading of north, gon
+    double circle = 0; // orientation of the circle: bearing minus reading, gon
     std::vector<std::pair<std::string, Sighting>> targets;
 };
 
