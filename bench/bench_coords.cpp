@@ -125,11 +125,13 @@ int main(int argc, char** argv) {
     const std::size_t targets = readObservedNetwork(path).targets.size();
     const double readTime = seconds(t0);
     std::size_t reached = 0;
+    std::size_t over5cm = 0;
     double largestSpread = 0;
     for (const NetworkPoint& p : net.points)
         if (p.determinations > 0) {
             ++reached;
             largestSpread = std::max(largestSpread, p.spread);
+            if (p.spread > 0.05) ++over5cm;
         }
     const std::size_t placed = static_cast<std::size_t>(std::count_if(
         net.blocks.begin(), net.blocks.end(), [](const NetworkBlock& b) { return b.placed; }));
@@ -137,9 +139,9 @@ int main(int argc, char** argv) {
                 "(%zu targets)\n",
                 times.front(), times[times.size() / 2], readTime, targets);
     std::printf("points %zu, reached %zu, blocks placed %zu of %zu, rays %zu, largest spread "
-                "%.4f m\n",
+                "%.4f m, %zu spreads over 5 cm\n",
                 net.points.size(), reached, placed, net.blocks.size(), net.rays.size(),
-                largestSpread);
+                largestSpread, over5cm);
     std::printf("peak memory: %ld KiB after generating, %ld KiB after the coordinates\n",
                 afterGenerate, peakKiB());
     if (!std::getenv("KEEP"))
