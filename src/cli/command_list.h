@@ -13,5 +13,6 @@ int runConvert(const ParsedArgs& args, Io& io);
 int runDelete(const ParsedArgs& args, Io& io);
 int runVerify(const ParsedArgs& args, Io& io);
 int runExport(const ParsedArgs& args, Io& io);
+int runCoords(const ParsedArgs& args, Io& io);
 
 } // namespace kal::cli

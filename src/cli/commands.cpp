@@ -56,6 +56,12 @@ const std::vector<Command>& commands() {
          "schreibt zu jeder Messdatei die BEB-Datei daneben (Endung BEB)",
          {{{"DATEI.BIN", Arity::Repeated}}, {}},
          runExport},
+        {"coords",
+         "Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator-getrennt",
+         {{kFile},
+          {{"--origin", "NAME", "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
+            ValueKind::Cp1252Name}}},
+         runCoords},
     };
     return table;
 }
