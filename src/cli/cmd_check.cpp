@@ -9,8 +9,6 @@
 
 namespace kal::cli {
 
-namespace {
-
 // The editor's settings file, beside the executables.
 Limits editorLimits() {
     const std::string dir = executableDirectory();
@@ -18,7 +16,7 @@ Limits editorLimits() {
     return ReadIniFile(settingsPathFor(dir + "/KALOVIRAinBEB"));
 }
 
-} // namespace
+namespace {} // namespace
 
 int runCheck(const ParsedArgs& args, Io& io) {
     Limits limits = editorLimits();

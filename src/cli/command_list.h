@@ -1,6 +1,7 @@
 #pragma once
 // The sub-commands, one file each; each gets what the parser found in its table entry.
 #include "cli/cli.h"
+#include "computations/limits.h"
 
 namespace kal::cli {
 
@@ -14,5 +15,9 @@ int runDelete(const ParsedArgs& args, Io& io);
 int runVerify(const ParsedArgs& args, Io& io);
 int runExport(const ParsedArgs& args, Io& io);
 int runCoords(const ParsedArgs& args, Io& io);
+int runSketch(const ParsedArgs& args, Io& io);
+
+// The limits the editor's parameters window keeps.
+Limits editorLimits();
 
 } // namespace kal::cli

@@ -62,6 +62,12 @@ const std::vector<Command>& commands() {
           {{"--origin", "NAME", "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
             ValueKind::Cp1252Name}}},
          runCoords},
+        {"sketch",
+         "Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen",
+         {{kFile, {"AUSGABE.svg"}},
+          {{"--origin", "NAME", "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
+            ValueKind::Cp1252Name}}},
+         runSketch},
     };
     return table;
 }

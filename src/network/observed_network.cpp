@@ -8,6 +8,7 @@
 #include "measurement/records.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace kal {
@@ -76,7 +77,8 @@ ObservedNetwork readObservedNetwork(const std::string& path) {
         try {
             read = readStationV2(bin, ps, pz);
         } catch (const KaloviraError& e) {
-            if (e.kind() != ErrorKind::DamagedFile || e.offset() >= 0) throw;
+            // A cut block names its own block; the other damage messages already do.
+            if (std::string_view(e.what()) != msg::ReadPastEnd) throw;
             throwDamaged("Beschädigter Standpunktblock bei Offset " + std::to_string(offset) +
                              ": " + e.what(),
                          offset);

@@ -197,6 +197,7 @@ TEST(CliArguments, UsageAndHelpComeFromTheTable) {
         {"verify", "kalovira verify DATEI.BIN"},
         {"export", "kalovira export DATEI.BIN [DATEI.BIN ...]"},
         {"coords", "kalovira coords DATEI.BIN [--origin NAME]"},
+        {"sketch", "kalovira sketch DATEI.BIN AUSGABE.svg [--origin NAME]"},
     };
     ASSERT_EQ(kal::cli::commands().size(), usage.size());
     for (const kal::cli::Command& c : kal::cli::commands()) {
