@@ -63,6 +63,7 @@ void SaveIniFile(const std::string& iniPath, const Limits& limits) {
     IniDocument doc(bytes);
     for (const Key& k : kKeys)
         doc.setValue(kSection, k.name, formatGeneral(limits.*k.field));
+    createFolderOf(iniPath); // the user's configuration folder, before the first save
     replaceFileContents(iniPath, doc.bytes());
 }
 
