@@ -43,7 +43,8 @@ void writeCommand(std::ostream& os, const Command& c) {
 
 void writeManPage(std::ostream& os) {
     const std::string settings = kUserSettingsName;
-    os << ".TH KALOVIRA 1 \"\" \"kalovira " << kReleaseVersion << "\" \"KALOVIRAinBEB\"\n"
+    // German words broken by the English hyphenation rules would be wrong: no hyphenation.
+    os << ".TH KALOVIRA 1 \"\" \"kalovira " << kReleaseVersion << "\" \"KALOVIRAinBEB\"\n.nh\n"
        << ".SH NAME\nkalovira \\- " << roffText(kProgramSummary) << "\n"
        << ".SH ÜBERSICHT\n"
        << "\\fBkalovira\\fR \\fIBEFEHL\\fR [\\fIARGUMENTE\\fR]\n.br\n"

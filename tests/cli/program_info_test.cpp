@@ -36,7 +36,7 @@ TEST(ManPage, NamesEveryCommandAndOptionOfTheTable) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
-        EXPECT_NE(std::string(".TH.SH.TP.RS.RE.br").find(line.substr(0, 3)), std::string::npos)
+        EXPECT_NE(std::string(".TH.nh.SH.TP.RS.RE.br").find(line.substr(0, 3)), std::string::npos)
             << line;
     }
 }
