@@ -1,46 +1,18 @@
 #include "editor/settings.h"
 #include "editor/settings_location.h"
 #include "io/error.h"
+#include "support/environment_value.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kal;
+using kaltest::EnvironmentValue;
 namespace fs = std::filesystem;
-
-namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentValue() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-} // namespace
 
 TEST(SettingsLocation, BesideTheProgramOnlyWhenWritableElseTheUsersConfigFolder) {
     struct {
@@ -72,9 +44,9 @@ TEST(SettingsLocation, LooksAtTheFileBesideTheProgramAndTheEnvironment) {
     const std::string beside = dir.path("prog/KALOVIRAinBEB.INI").string();
     const std::string xdgFile = dir.path("xdg/KALOVIRAinBEB.INI").string();
     const std::string homeFile = dir.path("home/.config/KALOVIRAinBEB.INI").string();
-    EnvironmentValue home("HOME", dir.path("home").c_str());
+    EnvironmentValue home("HOME", dir.path("home").string());
     {
-        EnvironmentValue xdg("XDG_CONFIG_HOME", dir.path("xdg").c_str());
+        EnvironmentValue xdg("XDG_CONFIG_HOME", dir.path("xdg").string());
         EXPECT_EQ(settingsFileFor(program), xdgFile) << "no file beside the program";
 
         dir.write("prog/KALOVIRAinBEB.INI", "");
@@ -87,7 +59,7 @@ TEST(SettingsLocation, LooksAtTheFileBesideTheProgramAndTheEnvironment) {
         }
         fs::remove(beside);
     }
-    EnvironmentValue noXdg("XDG_CONFIG_HOME", nullptr);
+    EnvironmentValue noXdg("XDG_CONFIG_HOME", std::nullopt);
     EXPECT_EQ(settingsFileFor(program), homeFile);
 }
 

@@ -1,11 +1,11 @@
 // An installed kalovira, whose folder the user cannot write to, reads the limits from the
 // user's own settings file; a copy with a writable settings file beside it keeps that one.
 #include "process/process_runner.h"
+#include "support/environment_value.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -15,28 +15,6 @@ namespace kaltest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the processes this test starts.
-class EnvironmentValue {
-  public:
-    EnvironmentValue(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        set(value);
-    }
-    ~EnvironmentValue() { set(old_); }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-  private:
-    void set(const std::optional<std::string>& value) {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A distance limit of 0.01 m flags the 0.02 m between the two occupations; 0.05 m does not.
 const std::string kStrict = "[KALOVIRAPAR]\r\nMAXDI=0.01\r\nMAXDH=0.05\r\n";
@@ -73,7 +51,8 @@ class InstalledSettings : public ::testing::Test {
 TEST_F(InstalledSettings, CheckReadsTheSameFileAsTheEditor) {
     struct {
         const char* what;
-        std::optional<std::string> beside, xdgFile, homeFile;
+        std::optional<std::string> beside;
+        std::string xdgFile, homeFile;
         bool xdgSet;
         bool flagged;
     } cases[] = {
@@ -87,8 +66,8 @@ TEST_F(InstalledSettings, CheckReadsTheSameFileAsTheEditor) {
         fs::permissions(dir.path("bin"), fs::perms::owner_all, fs::perm_options::add);
         fs::remove(dir.path("bin/KALOVIRAinBEB.INI"));
         if (c.beside) dir.write("bin/KALOVIRAinBEB.INI", *c.beside);
-        dir.write("xdg/KALOVIRAinBEB.INI", *c.xdgFile);
-        dir.write("home/.config/KALOVIRAinBEB.INI", *c.homeFile);
+        dir.write("xdg/KALOVIRAinBEB.INI", c.xdgFile);
+        dir.write("home/.config/KALOVIRAinBEB.INI", c.homeFile);
         // As after an install: the user cannot write to the program's folder.
         if (!c.beside) fs::permissions(dir.path("bin"), fs::perms(0555));
         EnvironmentValue xdg("XDG_CONFIG_HOME",
