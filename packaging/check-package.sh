@@ -34,8 +34,10 @@ done
 root="$(mktemp -d)"
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-desktop-file-validate "$root/usr/share/applications/kalovirainbeb.desktop" ||
-    fail "menu entry not valid"
+# Hints too: a menu entry without a main category lands in a catch-all menu.
+findings="$(desktop-file-validate "$root/usr/share/applications/kalovirainbeb.desktop" 2>&1)" ||
+    fail "menu entry not valid: $findings"
+[ -z "$findings" ] || fail "menu entry: $findings"
 
 # The file type, as the system's MIME database would take it.
 mkdir -p "$root/mime/packages"
