@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "io/error.h"
+#include "io/program_release.h"
 
 #include <exception>
 #include <new>
@@ -11,14 +12,15 @@ namespace kal::cli {
 namespace {
 
 void printOverview(std::ostream& os) {
-    os << "kalovira - KALOVIRA-Messdateien (*.BIN) lesen, prüfen und in BEB umwandeln\n\n"
-          "Aufruf: kalovira BEFEHL [ARGUMENTE]\n\nBefehle:\n";
+    os << "kalovira - " << kProgramSummary
+       << "\n\nAufruf: kalovira BEFEHL [ARGUMENTE]\n\nBefehle:\n";
     for (const Command& c : commands()) {
         std::string name = c.name;
         name.resize(10, ' ');
         os << "  " << name << c.summary << "\n";
     }
-    os << "\n'kalovira BEFEHL --help' zeigt den Aufruf eines Befehls.\n";
+    os << "\n'kalovira BEFEHL --help' zeigt den Aufruf eines Befehls, 'kalovira --version' die "
+          "Version.\n";
 }
 
 int parseAndRun(const Command& cmd, const Args& rest, Io& io) {
@@ -63,6 +65,10 @@ int run(const Args& args, Io& io) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printOverview(io.out);
+        return 0;
+    }
+    if (args[0] == "--version") {
+        io.out << "kalovira " << kReleaseVersion << "\n";
         return 0;
     }
     for (const Command& c : commands()) {

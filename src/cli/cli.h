@@ -18,6 +18,10 @@ struct Command {
 
 const std::vector<Command>& commands();
 
+// What the program does, in one line: the overview's and the manual page's title.
+inline constexpr const char* kProgramSummary =
+    "KALOVIRA-Messdateien (*.BIN) lesen, prüfen und in BEB umwandeln";
+
 // Exit status: 0 done, 1 failed, 2 bad usage.
 int run(const Args& args, Io& io);
 

@@ -1,6 +1,7 @@
 #include "cli/command_list.h"
 #include "computations/data_check.h"
 #include "editor/settings.h"
+#include "editor/settings_location.h"
 #include "io/file_ops.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
@@ -9,14 +10,12 @@
 
 namespace kal::cli {
 
-// The editor's settings file, beside the executables.
+// The editor's settings file: the editor is installed beside this program.
 Limits editorLimits() {
     const std::string dir = executableDirectory();
     if (dir.empty()) return Limits{};
-    return ReadIniFile(settingsPathFor(dir + "/KALOVIRAinBEB"));
+    return ReadIniFile(settingsFileFor(dir + "/KALOVIRAinBEB"));
 }
-
-namespace {} // namespace
 
 int runCheck(const ParsedArgs& args, Io& io) {
     Limits limits = editorLimits();

@@ -53,6 +53,7 @@ void SaveIniFile(const std::string& iniPath, const Limits& limits) {
     IniDocument doc(bytes);
     for (const LimitName& k : kLimitNames)
         doc.setValue(kSection, k.settingsKey, formatGeneral(limits.*k.field));
+    createFolderOf(iniPath); // the user's configuration folder, before the first save
     replaceFileContents(iniPath, doc.bytes());
 }
 

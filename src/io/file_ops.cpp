@@ -6,9 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,36 @@ std::string executableDirectory() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
+}
+
+std::string homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384, '\0');
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+bool isWritableFile(const std::string& path) {
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+void createFolderOf(const std::string& path) {
+    const std::string folder = directoryOf(path);
+    // Each prefix from the root down; a missing parent is made before its child.
+    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string prefix = folder.substr(0, end);
+        struct stat st {};
+        if (::stat(prefix.c_str(), &st) != 0) {
+            if (int e = injectedFault(FileOp::Create)) throwIoError(e);
+            if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) throwIoError(errno);
+        }
+        if (end == std::string::npos) break;
+    }
 }
 
 bool isTerminal(int fd) {

@@ -23,6 +23,14 @@ void replaceFileContents(const std::string& path, const std::string& bytes);
 
 // The folder of the running program.
 std::string executableDirectory();
+// The user's home folder: $HOME, else the user's entry in the password database; empty when
+// neither names one.
+std::string homeDirectory();
+// The file exists and this process may write to it.
+bool isWritableFile(const std::string& path);
+// Creates the folder `path` is in, with its missing parents, open to the owner only (as a
+// user's configuration folder is); folders that exist stay as they are.
+void createFolderOf(const std::string& path);
 // Standard input (0) or an output stream (1, 2) is a terminal.
 bool isTerminal(int fd);
 

@@ -124,5 +124,6 @@ TEST(SaveIniFile, FailureKeepsTheOldFile) {
                   1)
             << "a temporary file was left";
     }
-    EXPECT_THROW(SaveIniFile(dir.path("no/such/K.INI").string(), Limits{}), KaloviraError);
+    // A missing folder is made; a file where the folder must be is an error.
+    EXPECT_THROW(SaveIniFile(dir.path("K.INI/sub/K.INI").string(), Limits{}), KaloviraError);
 }

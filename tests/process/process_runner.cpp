@@ -30,12 +30,13 @@ void sleepUntil(Clock::time_point at) {
 } // namespace
 
 KaloviraProcess::KaloviraProcess(const std::vector<std::string>& args,
-                                 const std::filesystem::path& outputDir) {
+                                 const std::filesystem::path& outputDir,
+                                 const std::string& program) {
     const int n = outputCounter++;
     outPath_ = outputDir / ("proc" + std::to_string(n) + ".out");
     errPath_ = outputDir / ("proc" + std::to_string(n) + ".err");
 
-    std::vector<std::string> argv = {KALOVIRA_BINARY};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     cargv.reserve(argv.size() + 1);
@@ -106,8 +107,8 @@ Finished KaloviraProcess::wait(double timeoutSeconds) {
 }
 
 Finished runKalovira(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
-                     double timeoutSeconds) {
-    KaloviraProcess p(args, outputDir);
+                     double timeoutSeconds, const std::string& program) {
+    KaloviraProcess p(args, outputDir, program);
     return p.wait(timeoutSeconds);
 }
 

@@ -20,8 +20,10 @@ struct Finished {
 
 class KaloviraProcess {
   public:
-    // Starts kalovira with these arguments; its output goes to files in outputDir.
-    KaloviraProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir);
+    // Starts kalovira (the built one unless another copy is named) with these arguments; its
+    // output goes to files in outputDir.
+    KaloviraProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
+                    const std::string& program = KALOVIRA_BINARY);
     ~KaloviraProcess(); // kills and reaps a process that was not waited for
     KaloviraProcess(const KaloviraProcess&) = delete;
     KaloviraProcess& operator=(const KaloviraProcess&) = delete;
@@ -42,7 +44,7 @@ class KaloviraProcess {
 
 // Runs kalovira to its end.
 Finished runKalovira(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
-                     double timeoutSeconds = 20);
+                     double timeoutSeconds = 20, const std::string& program = KALOVIRA_BINARY);
 
 // One line for failure messages: exit code or signal and stderr.
 std::string describe(const Finished& f);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/kalovira_VERSION_amd64.deb: both programs, the menu entry,
+# the icon, the file type of the measurement files and the manual page. Arguments are CMake
+# options for the build.
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+# dpkg-shlibdeps (dpkg-dev) and file find the runtime libraries the package depends on.
+KAL_PACKAGES+=(dpkg-dev file)
+kal_install_missing
+cmake -S "$KAL_ROOT" -B "$KAL_ROOT/build" -DKALOVIRA_GUI=ON "$@" >&2
+cmake --build "$KAL_ROOT/build" -j "$(nproc)" --target kalovira KALOVIRAinBEB man_page >&2
+cd "$KAL_ROOT/build"
+rm -f kalovira_*.deb
+cpack -G DEB >&2
+ls "$KAL_ROOT"/build/kalovira_*.deb
