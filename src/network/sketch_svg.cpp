@@ -8,6 +8,7 @@ namespace kal {
 namespace {
 
 constexpr double kMargin = 40;
+constexpr double kLabelRoom = 100; // on the right, for the names of the easternmost points
 constexpr const char* kLineColour = "#9aa0a6";
 constexpr const char* kHighlightColour = "#1565c0";
 constexpr const char* kPointColour = "#202124";
@@ -106,7 +107,7 @@ void appendPoint(std::string& out, const SketchFrame& f, const SketchPoint& p) {
 } // namespace
 
 std::string sketchSvg(const NetworkSketch& sketch, const SketchSvgOptions& options) {
-    const SketchFrame f = fitSketch(sketch, options.width, options.height, kMargin);
+    const SketchFrame f = fitSketch(sketch, options.width - kLabelRoom, options.height, kMargin);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"";
     appendCoordinate(out, options.width);
