@@ -3,6 +3,7 @@
 #include "editor/grid_columns.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
+#include "editor/widgets/frozen_column_table.h"
 #include "editor/widgets/grid_table_model.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
@@ -116,7 +117,22 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     refresh();
 }
 
-TForm1::~TForm1() = default;
+// The controls and models read the editor's state while they go: they go before it.
+TForm1::~TForm1() {
+    delete Form2;
+    delete centralWidget();
+    delete gridModel_;
+    delete stationModel_;
+    delete targetModel_;
+}
+
+QTableView* TForm1::grid() const {
+    return StringGrid1;
+}
+
+QTableView* TForm1::gridNames() const {
+    return StringGrid1->frozenView();
+}
 
 void TForm1::buildToolbar() {
     QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
@@ -274,25 +290,35 @@ void TForm1::buildTargetGroup(QWidget* central) {
     layout->addWidget(ComboBoxZP, 1, 0);
     layout->setColumnStretch(1, 1);
 
-    StringGrid1 = new QTableView(group);
+    StringGrid1 = new FrozenColumnTable(group);
     StringGrid1->setObjectName("StringGrid1");
     gridModel_ = new GridTableModel(*editor_, this);
     StringGrid1->setModel(gridModel_);
-    StringGrid1->setItemDelegate(new ImmediateDelegate(
-        *editor_, [this] { refreshTitle(); }, this));
-    StringGrid1->setFont(boldFont(StringGrid1->font()));
-    StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                 QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
+    for (QTableView* view : {static_cast<QTableView*>(StringGrid1), StringGrid1->frozenView()}) {
+        // One delegate per view: a view refuses the editors of another.
+        view->setItemDelegate(new ImmediateDelegate(
+            *editor_, [this] { refreshTitle(); }, view));
+        view->setFont(boldFont(view->font()));
+        view->verticalHeader()->setDefaultSectionSize(20);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::DoubleClicked |
+                              QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        view->installEventFilter(this);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) {
+            PopupMenu1->popup(view->viewport()->mapToGlobal(p));
+        });
+        QHeaderView* titles = view->horizontalHeader();
+        titles->setFont(boldFont(titles->font()));
+        titles->setSectionResizeMode(QHeaderView::Interactive);
+        titles->setMinimumSectionSize(4);
+    }
     StringGrid1->setMinimumHeight(193);
-    StringGrid1->installEventFilter(this);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur) {
-                if (refreshing_ || !cur.isValid()) return;
+                if (refreshing_ || !cur.isValid() || cur.row() < 1) return;
                 editor_->StringGrid1SelectCell(cur.column(), cur.row());
             });
 
@@ -304,10 +330,6 @@ void TForm1::buildTargetGroup(QWidget* central) {
     remove->setObjectName("Loeschen");
     connect(insert, &QAction::triggered, this, [this] { run(&Editor::EinfuegenClick); });
     connect(remove, &QAction::triggered, this, [this] { run(&Editor::LoeschenClick); });
-    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(p));
-    });
     layout->addWidget(StringGrid1, 2, 0, 1, 2);
     central->layout()->addWidget(group);
     static_cast<QVBoxLayout*>(central->layout())->setStretchFactor(group, 1);
@@ -337,7 +359,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == StringGrid1 && e->type() == QEvent::KeyRelease) {
+    if ((watched == StringGrid1 || watched == StringGrid1->frozenView()) &&
+        e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
         GridKey key = k->key() == Qt::Key_Insert   ? GridKey::Insert
                       : k->key() == Qt::Key_Delete ? GridKey::Delete
@@ -360,7 +383,8 @@ void TForm1::run(void (Editor::*handler)()) {
 // alone so that the user's typing is not interrupted.
 bool TForm1::gridEditing() const {
     QWidget* focus = QApplication::focusWidget();
-    return focus && StringGrid1->viewport()->isAncestorOf(focus);
+    return focus && (StringGrid1->viewport()->isAncestorOf(focus) ||
+                     StringGrid1->frozenView()->viewport()->isAncestorOf(focus));
 }
 
 void TForm1::refreshPanel() {
@@ -425,12 +449,16 @@ void TForm1::refresh() {
     }
 
     gridModel_->sync();
-    const auto& widths = st.grid.columnWidths();
-    for (int c = 0; c < GridModel::kColumns; ++c)
-        if (StringGrid1->columnWidth(c) != widths[static_cast<std::size_t>(c)] + 8)
+    // Widths come with a new display only: the user's dragged borders stay until then.
+    if (widthsRevision_ != st.displayRevision) {
+        widthsRevision_ = st.displayRevision;
+        const auto& widths = st.grid.columnWidths();
+        for (int c = 0; c < GridModel::kColumns; ++c)
             StringGrid1->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + 8);
+    }
     QModelIndex want = gridModel_->index(st.grid.currentRow(), st.grid.currentCol());
-    if (want.isValid() && StringGrid1->currentIndex() != want && !gridEditing())
+    if (want.isValid() && want.row() >= 1 && StringGrid1->currentIndex() != want &&
+        !gridEditing())
         StringGrid1->setCurrentIndex(want);
 
     refreshPanel();
