@@ -8,6 +8,7 @@
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
 #include "editor/widgets/results_panel.h"
+#include "io/error.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,7 +82,8 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     progress_->hide();
     ui_ = std::make_unique<QtUserInterface>(
         this, progress_, [this] { refresh(); }, [this] { refreshPanel(); });
-    editor_ = std::make_unique<Editor>(dialogs ? *dialogs : *ui_, std::move(iniPath));
+    dialogs_ = dialogs ? dialogs : ui_.get();
+    editor_ = std::make_unique<Editor>(*dialogs_, std::move(iniPath));
 
     setWindowTitle(QString::fromUtf8(editor_->caption()));
     buildToolbar();
@@ -105,9 +107,16 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
         editor_->hideResultsPanel();
         refresh();
     });
-    GroupBox3->setSaveHandler([this](const std::string& file) {
+    GroupBox3->setSaveAllHandler([this](const std::string& file) {
         editor_->saveCheckList(file);
         refresh();
+    });
+    GroupBox3->setSaveHandler([this](const std::string& file, const QString& text) {
+        try {
+            writeTextFile(file, text);
+        } catch (const KaloviraError& e) {
+            dialogs_->error(e.what());
+        }
     });
     GroupBox3->setGeometry(96, 192, 633, 169);
     GroupBox3->hide();
@@ -302,8 +311,7 @@ void TForm1::buildTargetGroup(QWidget* central) {
         view->setFont(boldFont(view->font()));
         view->verticalHeader()->setDefaultSectionSize(20);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
-        view->setEditTriggers(QAbstractItemView::DoubleClicked |
-                              QAbstractItemView::EditKeyPressed |
+        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
         view->installEventFilter(this);
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -457,8 +465,7 @@ void TForm1::refresh() {
             StringGrid1->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + 8);
     }
     QModelIndex want = gridModel_->index(st.grid.currentRow(), st.grid.currentCol());
-    if (want.isValid() && want.row() >= 1 && StringGrid1->currentIndex() != want &&
-        !gridEditing())
+    if (want.isValid() && want.row() >= 1 && StringGrid1->currentIndex() != want && !gridEditing())
         StringGrid1->setCurrentIndex(want);
 
     refreshPanel();

@@ -63,6 +63,7 @@ class TForm1 : public QMainWindow {
     bool gridEditing() const;
 
     std::unique_ptr<QtUserInterface> ui_;
+    UserInterface* dialogs_ = nullptr; // the Qt one or the tests' script
     std::unique_ptr<Editor> editor_;
     std::map<ToolButton, QAction*> actions_;
     QComboBox* ComboBoxPS = nullptr;
