@@ -59,6 +59,7 @@ class TForm1 : public QMainWindow {
     void buildTargetGroup(QWidget* central);
     void run(void (Editor::*handler)());
     void refreshPanel();
+    void markTarget(int entry);
     void refreshTitle();
     bool gridEditing() const;
 

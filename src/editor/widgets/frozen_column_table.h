@@ -14,11 +14,12 @@ class FrozenColumnTable : public QTableView {
     QTableView* frozenView() const;
     // Hides the title row (model row 0, shown as the header instead) in both views.
     void hideTitleRow();
+    // Up and down only for the name column, which is always in sight.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   protected:
     void resizeEvent(QResizeEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void updateGeometries() override;
 
