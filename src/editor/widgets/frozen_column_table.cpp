@@ -73,6 +73,9 @@ void FrozenColumnTable::setModel(QAbstractItemModel* model) {
 void FrozenColumnTable::hideTitleRow() {
     for (int c = 1; c < model()->columnCount(); ++c)
         frozen_->setColumnHidden(c, true);
+    // Without a station there are no titles to show.
+    horizontalHeader()->setVisible(model()->rowCount() > 0);
+    frozen_->horizontalHeader()->setVisible(model()->rowCount() > 0);
     if (model()->rowCount() > 0) {
         setRowHidden(0, true);
         frozen_->setRowHidden(0, true);

@@ -52,12 +52,8 @@ ResultsBox::ResultsBox(QWidget* parent, std::function<void()> onClose)
     });
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 0, 4, 0);
+    layout->setContentsMargins(4, 4, 4, 0);
     layout->setSpacing(2);
-    auto* top = new QHBoxLayout;
-    top->addStretch();
-    top->addWidget(close_);
-    layout->addLayout(top);
     layout->addWidget(memo_, 1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(note_, 1);
@@ -133,6 +129,9 @@ void ResultsBox::keyPressEvent(QKeyEvent* e) {
 
 void ResultsBox::resizeEvent(QResizeEvent* e) {
     QGroupBox::resizeEvent(e);
+    // In the title line, at the right.
+    close_->adjustSize();
+    close_->move(width() - close_->width() - 4, 2);
     keepInside();
 }
 
