@@ -25,15 +25,18 @@ kaltest::StationSpec occupation(const std::string& name, std::uint32_t day, doub
     return s;
 }
 
-// Whether the line edit shows all of its text: with the cursor behind the last character
-// the text has not been scrolled.
+// Whether the line edit shows all of its text: painted with the cursor behind the last
+// character, the text has not been scrolled to make room for it.
 bool showsWhole(QLineEdit* edit, const QString& text) {
+    auto cursorX = [edit](int position) {
+        edit->setCursorPosition(position);
+        edit->grab(); // the line edit scrolls its text when painting
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
     edit->setText(text);
-    edit->setCursorPosition(0);
-    const int start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    edit->setCursorPosition(static_cast<int>(text.size()));
-    const int end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-    return end - start >= edit->fontMetrics().horizontalAdvance(text) - 1;
+    const int start = cursorX(0);
+    return cursorX(static_cast<int>(text.size())) - start >=
+           edit->fontMetrics().horizontalAdvance(text) - 1;
 }
 
 } // namespace
