@@ -106,6 +106,16 @@ class GridViewTest : public QObject {
             QVERIFY(names->isColumnHidden(c));
         const QPoint at = names->mapTo(form.get(), QPoint(0, 0));
 
+        // The name column's border is dragged in the names' own titles.
+        QHeaderView* nameTitle = names->horizontalHeader();
+        const int wide = names->columnWidth(0) + 30, border = names->columnWidth(0) - 1;
+        QTest::mousePress(nameTitle->viewport(), Qt::LeftButton, {}, QPoint(border, 5));
+        QTest::mouseMove(nameTitle->viewport(), QPoint(border + 30, 5));
+        QTest::mouseRelease(nameTitle->viewport(), Qt::LeftButton, {}, QPoint(border + 30, 5));
+        QCOMPARE(names->columnWidth(0), wide);
+        QCOMPARE(grid()->columnWidth(0), wide);
+        QCOMPARE(names->width(), wide);
+
         QScrollBar* sideways = grid()->horizontalScrollBar();
         QVERIFY(sideways->maximum() > 0); // the 700-pixel window does not show all columns
         sideways->setValue(sideways->maximum());
