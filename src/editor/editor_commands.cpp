@@ -190,7 +190,8 @@ void Editor::ToolButton12Click() {
                 showPanelLines("Tafelhöhenkorrektur", lines);
                 panel_.visible = true;
                 ui_.showPanelNow();
-                applied = ui_.ask("Tafelhöhenkorrektur anbringen");
+                applied = ui_.askAboutListing("Tafelhöhenkorrektur anbringen",
+                                              "Tafelhöhenkorrektur", panel_.lines);
                 return applied;
             },
             st_.fileStampKnown ? &view : nullptr);

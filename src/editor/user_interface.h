@@ -3,6 +3,7 @@
 // progress. The Qt window implements it; tests script it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kal {
 
@@ -14,6 +15,14 @@ class UserInterface {
                                    const std::string& defaultExtension) = 0;
     // Confirmation box with Yes and No.
     virtual bool ask(const std::string& question) = 0;
+    // A question about a listing (UTF-8 lines): the whole listing is shown while the user
+    // answers Yes or No; `title` names it. Front ends that cannot show it ask only.
+    virtual bool askAboutListing(const std::string& question, const std::string& title,
+                                 const std::vector<std::string>& lines) {
+        (void)title;
+        (void)lines;
+        return ask(question);
+    }
     // Question with Yes, No and Cancel.
     enum class Answer { Yes, No, Cancel };
     virtual Answer askYesNoCancel(const std::string& question) = 0;

@@ -15,6 +15,7 @@ class ScriptedUi : public kal::UserInterface {
     std::deque<Answer> choices;      // answers of the Yes/No/Cancel questions (none: Cancel)
     std::vector<std::string> titles; // file dialog titles
     std::vector<std::string> questions, messages, errors;
+    std::vector<std::vector<std::string>> listings; // shown with their questions
     int beeps = 0;
     bool busy = false;
     int busyCalls = 0;
@@ -38,6 +39,11 @@ class ScriptedUi : public kal::UserInterface {
         bool a = answers.front();
         answers.pop_front();
         return a;
+    }
+    bool askAboutListing(const std::string& q, const std::string&,
+                         const std::vector<std::string>& lines) override {
+        listings.push_back(lines);
+        return ask(q);
     }
     void message(const std::string& t) override { messages.push_back(t); }
     void error(const std::string& t) override { errors.push_back(t); }

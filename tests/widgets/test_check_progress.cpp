@@ -68,14 +68,14 @@ class CheckProgressTest : public QObject {
         QCOMPARE(box->memo()->blockCount(), static_cast<int>(kPanelLineLimit));
         QVERIFY(box->note()->isVisible());
         QVERIFY(box->note()->text().endsWith(" Zeilen, gezeigt werden die ersten 100000"));
-        QVERIFY(box->saveButton()->isVisible());
+        QVERIFY(box->saveAllButton()->isVisible());
 
         QTest::keyClick(box->memo(), Qt::Key_Escape);
         form.action(ToolButton::DataCheck)->trigger(); // the same list again: the note stays
-        QVERIFY(box->saveButton()->isVisible());
+        QVERIFY(box->saveAllButton()->isVisible());
         box->setNote({}, false);
         QVERIFY(!box->note()->isVisible());
-        QVERIFY(!box->saveButton()->isVisible());
+        QVERIFY(!box->saveAllButton()->isVisible());
     }
 };
 

@@ -68,7 +68,7 @@ class GridCellEditorsTest : public QObject {
             QModelIndex cell = grid->model()->index(1, col);
             grid->setCurrentIndex(cell);
             grid->edit(cell);
-            auto* line = grid->viewport()->findChild<QLineEdit*>();
+            auto* line = grid->findChild<QLineEdit*>(); // names are edited in their own view
             QVERIFY2(line, c.title);
             QVERIFY2((line->validator() != nullptr) == (c.maxLength > 0), c.title);
             QVERIFY2(line->maxLength() == (c.maxLength > 0 ? c.maxLength : 32767), c.title);
@@ -76,7 +76,7 @@ class GridCellEditorsTest : public QObject {
             type(line, QString::fromUtf8(c.typed));
             QVERIFY2(line->text() == QString::fromUtf8(c.shown), c.title);
             grid->setCurrentIndex(grid->model()->index(1, col == 0 ? 1 : 0)); // ends the edit
-            QTRY_VERIFY(!grid->viewport()->findChild<QLineEdit*>());
+            QTRY_VERIFY(!grid->findChild<QLineEdit*>());
         }
     }
 };

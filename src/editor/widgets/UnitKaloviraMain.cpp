@@ -3,10 +3,14 @@
 #include "editor/grid_columns.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
+#include "editor/widgets/frozen_column_table.h"
 #include "editor/widgets/grid_table_model.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
+#include "editor/widgets/occupation.h"
 #include "editor/widgets/results_panel.h"
+#include "io/error.h"
+#include "text/cp1252.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +30,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextDocument>
@@ -39,6 +45,39 @@ namespace {
 QFont boldFont(QFont f) {
     f.setBold(true);
     return f;
+}
+
+// A name of 16 characters, each the widest of the letters and digits in this font.
+QString longestName(const QFont& font) {
+    const QFontMetrics fm(font);
+    QChar widest('0');
+    for (QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_"))
+        if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+    return QString(16, widest);
+}
+
+// The width a line edit needs to show the text whole, frame and margins included.
+int lineEditWidthFor(QLineEdit* edit, const QString& text) {
+    const QFontMetrics fm(edit->font());
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit);
+    const QMargins m = edit->textMargins();
+    const int inner = fm.horizontalAdvance(text) + 2 * 2 + m.left() + m.right() + 2;
+    return edit->style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(inner, fm.height()), edit)
+        .width();
+}
+
+int comboWidthFor(QComboBox* combo, const QString& text) {
+    const QFontMetrics fm(combo->font());
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    return combo->style()
+        ->sizeFromContents(QStyle::CT_ComboBox, &opt,
+                           QSize(fm.horizontalAdvance(text) + 2 * 2 + 2, fm.height()), combo)
+        .width();
 }
 
 // Every keystroke in a grid cell goes to the editor at once, not only when the cell is left.
@@ -80,7 +119,8 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     progress_->hide();
     ui_ = std::make_unique<QtUserInterface>(
         this, progress_, [this] { refresh(); }, [this] { refreshPanel(); });
-    editor_ = std::make_unique<Editor>(dialogs ? *dialogs : *ui_, std::move(iniPath));
+    dialogs_ = dialogs ? dialogs : ui_.get();
+    editor_ = std::make_unique<Editor>(*dialogs_, std::move(iniPath));
 
     setWindowTitle(QString::fromUtf8(editor_->caption()));
     buildToolbar();
@@ -104,9 +144,16 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
         editor_->hideResultsPanel();
         refresh();
     });
-    GroupBox3->setSaveHandler([this](const std::string& file) {
+    GroupBox3->setSaveAllHandler([this](const std::string& file) {
         editor_->saveCheckList(file);
         refresh();
+    });
+    GroupBox3->setSaveHandler([this](const std::string& file, const QString& text) {
+        try {
+            writeTextFile(file, text);
+        } catch (const KaloviraError& e) {
+            dialogs_->error(e.what());
+        }
     });
     GroupBox3->setGeometry(96, 192, 633, 169);
     GroupBox3->hide();
@@ -116,7 +163,22 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     refresh();
 }
 
-TForm1::~TForm1() = default;
+// The controls and models read the editor's state while they go: they go before it.
+TForm1::~TForm1() {
+    delete Form2;
+    delete centralWidget();
+    delete gridModel_;
+    delete stationModel_;
+    delete targetModel_;
+}
+
+QTableView* TForm1::grid() const {
+    return StringGrid1;
+}
+
+QTableView* TForm1::gridNames() const {
+    return StringGrid1->frozenView();
+}
 
 void TForm1::buildToolbar() {
     QToolBar* bar = addToolBar(QStringLiteral("ToolBar1"));
@@ -131,22 +193,25 @@ void TForm1::buildToolbar() {
         actions_[b] = a;
         return a;
     };
-    add(ToolButton::Open, s->standardIcon(QStyle::SP_DialogOpenButton), "Kalovira Datei  öffnen",
-        [this] { run(&Editor::ToolButton1Click); });
+    add(ToolButton::Open, themeIcon("document-open", s->standardIcon(QStyle::SP_DialogOpenButton)),
+        "Kalovira Datei  öffnen", [this] { run(&Editor::ToolButton1Click); });
     bar->addSeparator();
-    add(ToolButton::FirstStation, s->standardIcon(QStyle::SP_MediaSkipBackward), "",
+    add(ToolButton::FirstStation,
+        themeIcon("go-first", s->standardIcon(QStyle::SP_MediaSkipBackward)), "",
         [this] { run(&Editor::ToolButton8Click); });
-    add(ToolButton::NextStation, s->standardIcon(QStyle::SP_MediaSeekForward), "",
-        [this] { run(&Editor::ToolButton9Click); });
-    add(ToolButton::PreviousStation, s->standardIcon(QStyle::SP_MediaSeekBackward), "",
+    add(ToolButton::NextStation, themeIcon("go-next", s->standardIcon(QStyle::SP_MediaSeekForward)),
+        "", [this] { run(&Editor::ToolButton9Click); });
+    add(ToolButton::PreviousStation,
+        themeIcon("go-previous", s->standardIcon(QStyle::SP_MediaSeekBackward)), "",
         [this] { run(&Editor::ToolButton10Click); });
-    add(ToolButton::LastStation, s->standardIcon(QStyle::SP_MediaSkipForward), "",
-        [this] { run(&Editor::ToolButton11Click); });
+    add(ToolButton::LastStation, themeIcon("go-last", s->standardIcon(QStyle::SP_MediaSkipForward)),
+        "", [this] { run(&Editor::ToolButton11Click); });
     bar->addSeparator();
-    add(ToolButton::SaveStation, s->standardIcon(QStyle::SP_DialogSaveButton),
+    add(ToolButton::SaveStation,
+        themeIcon("document-save", s->standardIcon(QStyle::SP_DialogSaveButton)),
         "Standpunkt speichern", [this] { run(&Editor::ToolButton6Click); });
-    add(ToolButton::DeleteStation, s->standardIcon(QStyle::SP_TrashIcon), "Standpunkt löschen",
-        [this] { run(&Editor::ToolButton7Click); });
+    add(ToolButton::DeleteStation, themeIcon("edit-delete", s->standardIcon(QStyle::SP_TrashIcon)),
+        "Standpunkt löschen", [this] { run(&Editor::ToolButton7Click); });
     QAction* lock =
         add(ToolButton::Lock, padlockIcon(false), "Daten sperren/entsperren", [this](bool pressed) {
             editor_->ToolButton5Click(pressed);
@@ -157,16 +222,16 @@ void TForm1::buildToolbar() {
         [this] { run(&Editor::ToolButton12Click); });
     add(ToolButton::ExportBeb, bebIcon(), "BEB Datei erzeugen",
         [this] { run(&Editor::ToolButton2Click); });
-    add(ToolButton::DataCheck, s->standardIcon(QStyle::SP_DialogApplyButton), "Messdatencheck",
+    add(ToolButton::DataCheck, checkIcon(), "Messdatencheck",
         [this] { run(&Editor::ToolButton19Click); });
     bar->addSeparator();
-    add(ToolButton::AppendFile, s->standardIcon(QStyle::SP_FileDialogNewFolder),
+    add(ToolButton::AppendFile, themeIcon("document-import", importIcon()),
         "Binärdatei importieren", [this] { run(&Editor::ToolButton20Click); });
     add(ToolButton::ConvertVersion1, s->standardIcon(QStyle::SP_BrowserReload),
         "Messdaten von Ver.1 in Ver.2 umwandeln", [this] { run(&Editor::ToolButton3Click); })
         ->setVisible(false);
     bar->addSeparator();
-    add(ToolButton::Parameters, s->standardIcon(QStyle::SP_FileDialogDetailedView),
+    add(ToolButton::Parameters, themeIcon("preferences-system", settingsIcon()),
         "Programmparameter", [this] {
             editor_->ToolButton21Click();
             Form2->show();
@@ -174,12 +239,14 @@ void TForm1::buildToolbar() {
             Form2->activateWindow();
             Form2->FormActivate();
         });
-    add(ToolButton::Help, s->standardIcon(QStyle::SP_DialogHelpButton), "Hilfe", [] {});
+    add(ToolButton::Help, themeIcon("help-contents", helpIcon()), "Hilfe", [] {});
     bar->addSeparator();
-    add(ToolButton::Quit, s->standardIcon(QStyle::SP_DialogCloseButton), "Programmende", [this] {
-        editor_->ToolButton4Click();
-        close();
-    });
+    add(ToolButton::Quit,
+        themeIcon("application-exit", s->standardIcon(QStyle::SP_DialogCloseButton)),
+        "Programmende", [this] {
+            editor_->ToolButton4Click();
+            close();
+        });
 }
 
 void TForm1::buildStationRow(QWidget* central) {
@@ -206,9 +273,18 @@ void TForm1::buildStationRow(QWidget* central) {
     ComboBoxPS->setInsertPolicy(QComboBox::NoInsert);
     ComboBoxPS->lineEdit()->setMaxLength(16);
     ComboBoxPS->setFont(boldFont(ComboBoxPS->font()));
-    ComboBoxPS->setMinimumWidth(129);
     stationModel_ = new IndexListModel(editor_->state().stationIndex, this);
     ComboBoxPS->setModel(stationModel_);
+    ComboBoxPS->setMinimumWidth(
+        std::max(129, comboWidthFor(ComboBoxPS, longestName(ComboBoxPS->font()))));
+    ComboBoxPS->view()->setMinimumWidth(comboWidthFor(
+        ComboBoxPS, longestName(ComboBoxPS->font()) + QStringLiteral("    000000  00.00")));
+    // The list shows each occupation's date and time beside the name; the name alone is what
+    // is typed and shown in the edit text.
+    stationModel_->setDetail([this](std::uint32_t offset) {
+        return occupationText(editor_->state().AktFileName, offset);
+    });
+    ComboBoxPS->setItemDelegate(new OccupationDelegate(ComboBoxPS));
     if (auto* view = qobject_cast<QListView*>(ComboBoxPS->view())) view->setUniformItemSizes(true);
     connect(ComboBoxPS, &QComboBox::activated, this, [this](int i) {
         editor_->chooseStation(i);
@@ -221,20 +297,24 @@ void TForm1::buildStationRow(QWidget* central) {
     const char* names[] = {"EditPS",  "EditPSCode", "EditPSDruck", "EditPSTemp", "EditFernrohr",
                            "EditEDM", "EditTag",    "EditZeit",    "EditPSBem"};
     const int widths[] = {105, 41, 49, 33, 49, 45, 49, 41, 169};
-    // The widths above are those of the original layout; on other fonts a field is widened
-    // to hold a typical value of its own.
-    const char* samples[] = {"00000000000000", "4294967295", "1013.25",
-                             "-12.5",          "10.000",     "10.000",
-                             "000000",         "23.59",      "00000000000000000000"};
+    // The widths above are those of the original layout; a field is widened to hold the
+    // longest text it can show: a name of 16 of the widest letters, every digit of a number.
+    const QString samples[] = {longestName(boldFont(font())),
+                               "4294967295",
+                               "-9999.99",
+                               "-99.9",
+                               "-99.999",
+                               "-99.999",
+                               "000000",
+                               "-99.99",
+                               QString(20, '0')};
     for (int i = 0; i < 9; ++i) {
         auto field = static_cast<StationField>(FieldEditPS + i);
         grid->addWidget(new QLabel(QString::fromUtf8(titles[i])), 0, i + 1);
         auto* edit = new QLineEdit(group);
         edit->setObjectName(names[i]);
         edit->setFont(boldFont(edit->font()));
-        const int width = std::max(
-            widths[i],
-            QFontMetrics(edit->font()).horizontalAdvance(QString::fromLatin1(samples[i])) + 14);
+        const int width = std::max(widths[i], lineEditWidthFor(edit, samples[i]));
         if (field == FieldEditPSBem)
             edit->setMinimumWidth(width); // stretches with the window
         else
@@ -263,36 +343,47 @@ void TForm1::buildTargetGroup(QWidget* central) {
     ComboBoxZP = new QComboBox(group);
     ComboBoxZP->setObjectName("ComboBoxZP");
     ComboBoxZP->setFont(boldFont(ComboBoxZP->font()));
-    ComboBoxZP->setMinimumWidth(145);
+    ComboBoxZP->setMinimumWidth(
+        std::max(145, comboWidthFor(ComboBoxZP, longestName(ComboBoxZP->font()))));
     targetModel_ = new IndexListModel(editor_->state().targetIndex, this);
     ComboBoxZP->setModel(targetModel_);
     if (auto* view = qobject_cast<QListView*>(ComboBoxZP->view())) view->setUniformItemSizes(true);
     connect(ComboBoxZP, &QComboBox::activated, this, [this](int i) {
         editor_->ComboBoxZPSelect(i);
         refresh();
+        markTarget(i);
     });
     layout->addWidget(ComboBoxZP, 1, 0);
     layout->setColumnStretch(1, 1);
 
-    StringGrid1 = new QTableView(group);
+    StringGrid1 = new FrozenColumnTable(group);
     StringGrid1->setObjectName("StringGrid1");
     gridModel_ = new GridTableModel(*editor_, this);
     StringGrid1->setModel(gridModel_);
-    StringGrid1->setItemDelegate(new ImmediateDelegate(
-        *editor_, [this] { refreshTitle(); }, this));
-    StringGrid1->setFont(boldFont(StringGrid1->font()));
-    StringGrid1->horizontalHeader()->hide();
     StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setDefaultSectionSize(20);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                 QAbstractItemView::EditKeyPressed |
-                                 QAbstractItemView::AnyKeyPressed);
+    for (QTableView* view : {static_cast<QTableView*>(StringGrid1), StringGrid1->frozenView()}) {
+        // One delegate per view: a view refuses the editors of another.
+        view->setItemDelegate(new ImmediateDelegate(
+            *editor_, [this] { refreshTitle(); }, view));
+        view->setFont(boldFont(view->font()));
+        view->verticalHeader()->setDefaultSectionSize(20);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                              QAbstractItemView::AnyKeyPressed);
+        view->installEventFilter(this);
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint& p) {
+            PopupMenu1->popup(view->viewport()->mapToGlobal(p));
+        });
+        QHeaderView* titles = view->horizontalHeader();
+        titles->setFont(boldFont(titles->font()));
+        titles->setSectionResizeMode(QHeaderView::Interactive);
+        titles->setMinimumSectionSize(4);
+    }
     StringGrid1->setMinimumHeight(193);
-    StringGrid1->installEventFilter(this);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& cur) {
-                if (refreshing_ || !cur.isValid()) return;
+                if (refreshing_ || !cur.isValid() || cur.row() < 1) return;
                 editor_->StringGrid1SelectCell(cur.column(), cur.row());
             });
 
@@ -304,13 +395,29 @@ void TForm1::buildTargetGroup(QWidget* central) {
     remove->setObjectName("Loeschen");
     connect(insert, &QAction::triggered, this, [this] { run(&Editor::EinfuegenClick); });
     connect(remove, &QAction::triggered, this, [this] { run(&Editor::LoeschenClick); });
-    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(StringGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(p));
-    });
     layout->addWidget(StringGrid1, 2, 0, 1, 2);
     central->layout()->addWidget(group);
     static_cast<QVBoxLayout*>(central->layout())->setStretchFactor(group, 1);
+}
+
+// The target chosen in Zielpunktwahl becomes the grid's current row: the targets of one
+// station stand one after another in the index, in the order of the grid's rows.
+void TForm1::markTarget(int entry) {
+    const EditorState& st = editor_->state();
+    const IndexList& targets = st.targetIndex;
+    const int station = st.stationIndex.selected();
+    if (entry < 0 || entry >= targets.count() || station < 0 || !st.stationShown) return;
+    const std::uint32_t offset = targets.at(entry).offset;
+    if (st.stationIndex.at(station).offset != offset) return; // the jump did not happen
+    int first = entry;
+    while (first > 0 && targets.at(first - 1).offset == offset)
+        --first;
+    const int row = entry - first + 1;
+    if (row >= st.grid.rowCount() || st.grid.cell(row, 0) != cp1252ToUtf8(targets.at(entry).text))
+        return;
+    const QModelIndex cell = gridModel_->index(row, 0);
+    StringGrid1->setCurrentIndex(cell);
+    StringGrid1->scrollTo(cell);
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -337,7 +444,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == StringGrid1 && e->type() == QEvent::KeyRelease) {
+    if ((watched == StringGrid1 || watched == StringGrid1->frozenView()) &&
+        e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
         GridKey key = k->key() == Qt::Key_Insert   ? GridKey::Insert
                       : k->key() == Qt::Key_Delete ? GridKey::Delete
@@ -360,7 +468,8 @@ void TForm1::run(void (Editor::*handler)()) {
 // alone so that the user's typing is not interrupted.
 bool TForm1::gridEditing() const {
     QWidget* focus = QApplication::focusWidget();
-    return focus && StringGrid1->viewport()->isAncestorOf(focus);
+    return focus && (StringGrid1->viewport()->isAncestorOf(focus) ||
+                     StringGrid1->frozenView()->viewport()->isAncestorOf(focus));
 }
 
 void TForm1::refreshPanel() {
@@ -421,16 +530,22 @@ void TForm1::refresh() {
         edit->setReadOnly(!editable);
         QPalette p = edit->palette();
         p.setColor(QPalette::Text, editable ? QColor(Qt::red) : normal.color(QPalette::Text));
+        // A field that takes no typing has the window's colour, not that of an input field.
+        p.setColor(QPalette::Base,
+                   editable ? normal.color(QPalette::Base) : normal.color(QPalette::Window));
         edit->setPalette(p);
     }
 
     gridModel_->sync();
-    const auto& widths = st.grid.columnWidths();
-    for (int c = 0; c < GridModel::kColumns; ++c)
-        if (StringGrid1->columnWidth(c) != widths[static_cast<std::size_t>(c)] + 8)
+    // Widths come with a new display only: the user's dragged borders stay until then.
+    if (widthsRevision_ != st.displayRevision) {
+        widthsRevision_ = st.displayRevision;
+        const auto& widths = st.grid.columnWidths();
+        for (int c = 0; c < GridModel::kColumns; ++c)
             StringGrid1->setColumnWidth(c, widths[static_cast<std::size_t>(c)] + 8);
+    }
     QModelIndex want = gridModel_->index(st.grid.currentRow(), st.grid.currentCol());
-    if (want.isValid() && StringGrid1->currentIndex() != want && !gridEditing())
+    if (want.isValid() && want.row() >= 1 && StringGrid1->currentIndex() != want && !gridEditing())
         StringGrid1->setCurrentIndex(want);
 
     refreshPanel();

@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace kal {
 
+class FrozenColumnTable;
 class GridTableModel;
 class IndexListModel;
 class ResultsBox;
@@ -35,7 +36,9 @@ class TForm1 : public QMainWindow {
 
     Editor& editor() { return *editor_; }
     QAction* action(ToolButton b) const { return actions_.at(b); }
-    QTableView* grid() const { return StringGrid1; }
+    QTableView* grid() const;
+    // The view over the grid's name column, which stays in place when scrolling sideways.
+    QTableView* gridNames() const;
     QComboBox* stationCombo() const { return ComboBoxPS; }
     QComboBox* targetCombo() const { return ComboBoxZP; }
     QLineEdit* stationField(StationField f) const { return fieldEdits_[f]; }
@@ -56,16 +59,18 @@ class TForm1 : public QMainWindow {
     void buildTargetGroup(QWidget* central);
     void run(void (Editor::*handler)());
     void refreshPanel();
+    void markTarget(int entry);
     void refreshTitle();
     bool gridEditing() const;
 
     std::unique_ptr<QtUserInterface> ui_;
+    UserInterface* dialogs_ = nullptr; // the Qt one or the tests' script
     std::unique_ptr<Editor> editor_;
     std::map<ToolButton, QAction*> actions_;
     QComboBox* ComboBoxPS = nullptr;
     QComboBox* ComboBoxZP = nullptr;
     std::array<QLineEdit*, StationFieldCount> fieldEdits_{};
-    QTableView* StringGrid1 = nullptr;
+    FrozenColumnTable* StringGrid1 = nullptr;
     GridTableModel* gridModel_ = nullptr;
     IndexListModel* stationModel_ = nullptr;
     IndexListModel* targetModel_ = nullptr;
@@ -77,6 +82,8 @@ class TForm1 : public QMainWindow {
     bool activated_ = false;
     bool refreshing_ = false;
     std::vector<std::string> shownPanelLines_;
+    // The display whose column widths the grid got; the user's widths last until the next.
+    std::uint64_t widthsRevision_ = ~0ull;
 };
 
 } // namespace kal

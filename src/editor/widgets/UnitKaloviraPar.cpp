@@ -1,6 +1,7 @@
 #include "editor/widgets/UnitKaloviraPar.h"
 
 #include "editor/editor.h"
+#include "text/number_format.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,7 +13,8 @@
 
 namespace kal {
 
-TForm2::TForm2(Editor& editor, QWidget* parent) : QWidget(parent, Qt::Window), editor_(editor) {
+// A tool window of the main window: it stays above it and goes with it.
+TForm2::TForm2(Editor& editor, QWidget* parent) : QWidget(parent, Qt::Tool), editor_(editor) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("Programmparameter"));
     auto* group = new QGroupBox(QStringLiteral("Grenzwerte"), this);
@@ -30,14 +32,25 @@ TForm2::TForm2(Editor& editor, QWidget* parent) : QWidget(parent, Qt::Window), e
         grid->addWidget(new QLabel(QString::fromUtf8(labels[i]), group), i, 0);
         grid->addWidget(edit, i, 1);
         grid->addWidget(new QLabel(QString::fromUtf8(units[i]), group), i, 2);
-        connect(edit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            if (editor_.limitText(static_cast<LimitField>(i)) != text.toStdString())
-                editor_.limitEdited(static_cast<LimitField>(i), text.toStdString());
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, i](const QString& text) { fieldEdited(i, text); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, i] {
+            if (!marked_[static_cast<std::size_t>(i)])
+                finished_[static_cast<std::size_t>(i)] =
+                    fields_[static_cast<std::size_t>(i)]->text().toStdString();
         });
         fields_[static_cast<std::size_t>(i)] = edit;
     }
+    message_ = new QLabel(this);
+    message_->setObjectName("ParamsMessage");
+    message_->setWordWrap(true);
+    QPalette red = message_->palette();
+    red.setColor(QPalette::WindowText, QColor(190, 0, 0));
+    message_->setPalette(red);
+    message_->hide();
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(group);
+    outer->addWidget(message_);
     resize(220, 141);
     move(394, 193);
     // Quitting closes every window, this one perhaps before the main window.
@@ -47,12 +60,53 @@ TForm2::TForm2(Editor& editor, QWidget* parent) : QWidget(parent, Qt::Window), e
 void TForm2::FormActivate() {
     editor_.ParamsFormActivate();
     for (int i = 0; i < 4; ++i) {
-        QString text = QString::fromStdString(editor_.limitText(static_cast<LimitField>(i)));
+        const std::string& limit = editor_.limitText(static_cast<LimitField>(i));
+        QString text = QString::fromStdString(limit);
         if (fields_[static_cast<std::size_t>(i)]->text() != text) {
             QSignalBlocker block(fields_[static_cast<std::size_t>(i)]);
             fields_[static_cast<std::size_t>(i)]->setText(text);
         }
+        finished_[static_cast<std::size_t>(i)] = limit;
+        mark(i, false);
     }
+    showMessage();
+}
+
+// A number goes to the limit at once, as the check reads it while the window is open. A text
+// that is no number leaves the limit at the value last finished, so the half typed "0" of
+// "0,02" is never kept.
+void TForm2::fieldEdited(int i, const QString& text) {
+    const auto f = static_cast<LimitField>(i);
+    const std::string typed = text.toStdString();
+    double value = 0;
+    const bool valid = tryParseNumber(typed, value);
+    const std::string& use = valid ? typed : finished_[static_cast<std::size_t>(i)];
+    if (editor_.limitText(f) != use) editor_.limitEdited(f, use);
+    mark(i, !valid);
+    showMessage();
+}
+
+void TForm2::mark(int i, bool invalid) {
+    QLineEdit* edit = fields_[static_cast<std::size_t>(i)];
+    marked_[static_cast<std::size_t>(i)] = invalid;
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, invalid ? QColor(255, 205, 205) : palette().color(QPalette::Base));
+    edit->setPalette(p);
+}
+
+void TForm2::showMessage() {
+    QString text;
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* edit = fields_[static_cast<std::size_t>(i)];
+        const QString why =
+            marked_[static_cast<std::size_t>(i)]
+                ? QString::fromUtf8("'%1' ist kein gültiger Gleitkommawert").arg(edit->text())
+                : QString();
+        edit->setToolTip(why);
+        if (text.isEmpty()) text = why;
+    }
+    message_->setText(text);
+    message_->setVisible(!text.isEmpty());
 }
 
 bool TForm2::event(QEvent* e) {

@@ -39,6 +39,14 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    const GridModel& g = editor_.state().grid;
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || g.rowCount() == 0 ||
+        section < 0 || section >= GridModel::kColumns)
+        return {};
+    return QString::fromUtf8(g.cell(0, section));
+}
+
 bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
     editor_.StringGrid1SetEditText(index.column(), index.row(), value.toString().toStdString());
@@ -49,7 +57,8 @@ bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, in
 Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     const EditorState& st = editor_.state();
     Qt::ItemFlags f = Qt::ItemIsEnabled;
-    if (index.row() < st.grid.fixedRows()) return f;
+    // Row 0 holds the titles, also when it is not fixed (a station without targets).
+    if (index.row() == 0 || index.row() < st.grid.fixedRows()) return f;
     f |= Qt::ItemIsSelectable;
     if (!st.DataLocked && st.stationShown) f |= Qt::ItemIsEditable;
     return f;
@@ -64,6 +73,7 @@ void GridTableModel::sync() {
         endResetModel();
     } else if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, GridModel::kColumns - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, GridModel::kColumns - 1);
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Adapts the editor's grid model of cell texts to a QTableView.
+// Adapts the editor's grid model of cell texts to a QTableView. Rows are the grid's rows.
 #include <QAbstractTableModel>
 
 namespace kal {
@@ -14,6 +14,8 @@ class GridTableModel : public QAbstractTableModel {
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The grid's row 0 (the titles) is shown as the header; the view hides it as a row.
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -1,11 +1,20 @@
 #pragma once
-// Toolbar images: standard icons of the style, and the two padlocks of the lock button.
+// Toolbar images: the desktop's theme icons where one fits, else drawn ones that read at
+// 16 pixels (each drawn for 16 and 32 pixels, not scaled down).
 #include <QIcon>
+
+class QStyle;
 
 namespace kal {
 
 QIcon padlockIcon(bool open);
 QIcon bebIcon();
 QIcon knobIcon();
+QIcon helpIcon();
+QIcon settingsIcon();
+QIcon importIcon();
+QIcon checkIcon();
+// The theme's icon of that name, else the fallback.
+QIcon themeIcon(const char* name, const QIcon& fallback);
 
 } // namespace kal

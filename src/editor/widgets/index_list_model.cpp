@@ -16,7 +16,13 @@ QVariant IndexListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= list_.count()) return {};
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return QString::fromUtf8(cp1252ToUtf8(list_.at(index.row()).text));
-    if (role == Qt::UserRole) return static_cast<qulonglong>(list_.at(index.row()).offset);
+    const std::uint32_t offset = list_.at(index.row()).offset;
+    if (role == Qt::UserRole) return static_cast<qulonglong>(offset);
+    if (role == kDetailRole && detail_) {
+        auto known = details_.find(offset);
+        if (known == details_.end()) known = details_.emplace(offset, detail_(offset)).first;
+        return known->second;
+    }
     return {};
 }
 
@@ -24,6 +30,7 @@ bool IndexListModel::sync() {
     if (list_.revision() == shownRevision_) return false;
     beginResetModel();
     shownRevision_ = list_.revision();
+    details_.clear();
     endResetModel();
     return true;
 }

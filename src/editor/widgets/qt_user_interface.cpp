@@ -1,11 +1,19 @@
 #include "editor/widgets/qt_user_interface.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -37,6 +45,59 @@ bool QtUserInterface::ask(const std::string& question) {
                     QString::fromUtf8(question), QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtUserInterface::askAboutListing(const std::string& question, const std::string& title,
+                                      const std::vector<std::string>& lines) {
+    QDialog dialog(window_);
+    dialog.setObjectName("ListingQuestion");
+    dialog.setWindowTitle(QString::fromUtf8(title));
+    dialog.setSizeGripEnabled(true);
+    auto* listing = new QPlainTextEdit(&dialog);
+    listing->setObjectName("Listing");
+    listing->setReadOnly(true);
+    listing->setLineWrapMode(QPlainTextEdit::NoWrap);
+    listing->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    QStringList text;
+    for (const auto& l : lines)
+        text << QString::fromUtf8(l);
+    listing->setPlainText(text.join('\n'));
+    auto* ask = new QLabel(QString::fromUtf8(question), &dialog);
+    QFont bold = ask->font();
+    bold.setBold(true);
+    ask->setFont(bold);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dialog);
+    buttons->button(QDialogButtonBox::Yes)->setText(QStringLiteral("Ja"));
+    buttons->button(QDialogButtonBox::No)->setText(QStringLiteral("Nein"));
+    buttons->button(QDialogButtonBox::Yes)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(listing, 1);
+    layout->addWidget(ask);
+    layout->addWidget(buttons);
+
+    // Large enough for the whole listing where the screen allows, else scrolled to its end,
+    // where the proposed board heights stand.
+    const QFontMetrics fm(listing->font());
+    int widest = 0;
+    for (const QString& l : text)
+        widest = std::max(widest, fm.horizontalAdvance(l));
+    const QSize room =
+        (window_ && window_->screen() ? window_->screen() : QGuiApplication::primaryScreen())
+            ->availableGeometry()
+            .size() *
+        0.85;
+    const int frame =
+        2 * listing->frameWidth() + 2 * static_cast<int>(listing->document()->documentMargin());
+    const QSize listingSize(widest + frame + listing->verticalScrollBar()->sizeHint().width(),
+                            fm.lineSpacing() * (static_cast<int>(lines.size()) + 1) + frame);
+    listing->setMinimumSize(std::min(listingSize.width(), room.width() - 40), 80);
+    dialog.resize(std::min(listingSize.width() + 40, room.width()),
+                  std::min(listingSize.height() + 110, room.height()));
+    listing->moveCursor(QTextCursor::End);
+    listing->ensureCursorVisible();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 UserInterface::Answer QtUserInterface::askYesNoCancel(const std::string& question) {
