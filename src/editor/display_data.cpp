@@ -71,6 +71,12 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
 
 } // namespace
 
+bool completeHeightDifference(const TStandpunkt& ps, TZielpunkt& t) {
+    if (isSunPointing(t) || t.dDH != 0 || !(t.dDist > 0) || !(t.dZD0 > 0)) return false;
+    t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
+    return true;
+}
+
 GridModel::Row targetRowTexts(const TZielpunkt& t) {
     GridModel::Row row;
     for (std::size_t c = 0; c < row.size(); ++c)
@@ -117,10 +123,7 @@ void DisplayData(EditorState& st) {
 
     for (int r = 1; r <= n; ++r) {
         TZielpunkt& t = st.PZ[static_cast<std::size_t>(r - 1)];
-        if (!isSunPointing(t) && t.dDH == 0 && t.dDist > 0 && t.dZD0 > 0) {
-            t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
-            st.Modified = true;
-        }
+        if (completeHeightDifference(ps, t)) st.Modified = true;
         g.row(r) = targetRowTexts(t);
         g.widenForRow(r, st.measure);
     }
