@@ -43,7 +43,6 @@ struct Network {
 // Reads the measurement file (shared lock) and computes the coordinates. `origin` names the
 // origin station; empty chooses one from which the largest part of the network is reached.
 // A named origin that is not a station, or a damaged file, throws KaloviraError.
-Network approximateCoordinates(const std::string& measurementPath,
-                               const std::string& origin = {});
+Network approximateCoordinates(const std::string& measurementPath, const std::string& origin = {});
 
 } // namespace kal

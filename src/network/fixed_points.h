@@ -11,10 +11,10 @@
 namespace kal {
 
 struct KnownPoint {
-    std::string name; // Windows-1252, to compare with the names in the measurement file
-    double y = 0;     // east
-    double x = 0;     // north
-    std::optional<double> height;
+    std::string name{}; // Windows-1252, to compare with the names in the measurement file
+    double y = 0;       // east
+    double x = 0;       // north
+    std::optional<double> height = std::nullopt;
 };
 
 // One point a line: name, Y, X and optionally the height, separated by blanks, tabs, ";" or

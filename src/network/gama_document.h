@@ -13,11 +13,12 @@
 namespace kal {
 
 struct GamaPoint {
-    std::string name;             // Windows-1252, as in the measurement file
-    std::optional<double> y, x;   // east, north, metres; none where not determined
-    std::optional<double> height; // metres
-    bool fixedPosition = false;   // a known point: y and x held
-    bool fixedHeight = false;     // its height held too
+    std::string name; // Windows-1252, as in the measurement file
+    std::optional<double> y = std::nullopt,
+                          x = std::nullopt;      // east, north, metres; none where not determined
+    std::optional<double> height = std::nullopt; // metres
+    bool fixedPosition = false;                  // a known point: y and x held
+    bool fixedHeight = false;                    // its height held too
 };
 
 // The document's start: declaration, network, parameters and the points. Without a point of
