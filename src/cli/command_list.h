@@ -13,6 +13,7 @@ int runConvert(const ParsedArgs& args, Io& io);
 int runDelete(const ParsedArgs& args, Io& io);
 int runVerify(const ParsedArgs& args, Io& io);
 int runExport(const ParsedArgs& args, Io& io);
+int runCoords(const ParsedArgs& args, Io& io);
 int runGama(const ParsedArgs& args, Io& io);
 int runCsv(const ParsedArgs& args, Io& io);
 

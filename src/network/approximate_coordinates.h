@@ -11,7 +11,7 @@
 namespace kal {
 
 struct NetworkPoint {
-    std::string name;
+    std::string name; // as stored in the file (Windows-1252)
     double y = 0;
     double x = 0;
     std::optional<double> height; // none where no height difference reaches the point
@@ -36,8 +36,10 @@ struct Network {
     // Reached points in the order they were first determined, then the unreachable ones.
     std::vector<NetworkPoint> points;
     std::vector<NetworkBlock> blocks; // in file order
-    std::vector<NetworkRay> rays;     // every observation of a point by a placed block
-    std::size_t origin = 0;           // index into points
+    // Every observation of a point by a placed block (sun pointings are none), where the point
+    // was reached.
+    std::vector<NetworkRay> rays;
+    std::size_t origin = 0; // index into points
 };
 
 // Reads the measurement file (shared lock) and computes the coordinates. `origin` names the

@@ -196,6 +196,7 @@ TEST(CliArguments, UsageAndHelpComeFromTheTable) {
         {"delete", "kalovira delete DATEI.BIN --offset N"},
         {"verify", "kalovira verify DATEI.BIN"},
         {"export", "kalovira export DATEI.BIN [DATEI.BIN ...]"},
+        {"coords", "kalovira coords DATEI.BIN [--origin NAME]"},
     };
     ASSERT_EQ(kal::cli::commands().size(), usage.size());
     for (const kal::cli::Command& c : kal::cli::commands()) {

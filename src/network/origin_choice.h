@@ -1,0 +1,15 @@
+#pragma once
+// Which station block the coordinates start from.
+#include "network/observed_network.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kal {
+
+// The first block of the named station; a name that is no station throws. Without a name,
+// the first block of the part of the network that is largest when points are joined by
+// their polar observations (direction and distance).
+std::uint32_t originBlock(const ObservedNetwork& net, const std::string& name);
+
+} // namespace kal
