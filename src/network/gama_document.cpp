@@ -1,7 +1,6 @@
 #include "network/gama_document.h"
 
-#include "computations/face_means.h"
-#include "computations/geodesy.h"
+#include "network/observed_network.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
@@ -77,17 +76,6 @@ void appendPoint(std::string& out, const GamaPoint& p, bool freeNetwork, bool he
         appendAttribute(out, "adj", "xyz");
     }
     out += "/>\n";
-}
-
-// The direction as face I reads it: a direction seen in face II only is turned by 200 gon.
-std::optional<double> faceOneDirection(const TZielpunkt& t) {
-    double hz = t.dHz0;
-    if (!directionObserved(t.dHz1) && directionObserved(t.dHz2)) {
-        hz = t.dHz2 - 200;
-        NormiereGon(hz);
-    }
-    if (!std::isfinite(hz) || !directionObserved(hz) || hz >= 400) return std::nullopt;
-    return hz;
 }
 
 bool finite(double v) {
@@ -216,21 +204,20 @@ int appendGamaCluster(std::string& out, const TStandpunkt& ps, const TZielpunkte
     for (int i = 0; i < n; ++i) {
         const TZielpunkt& t = pz[static_cast<std::size_t>(i)];
         const std::string_view name = fieldText(t.sNr);
-        if (isSunPointing(t) || name.empty() || name == station) continue;
+        ObservedTarget reduced;
+        if (!observedTarget(ps, t, reduced) || name.empty() || name == station) continue;
         const std::string to = xmlText(cp1252ToUtf8(name));
-        if (auto hz = faceOneDirection(t))
-            directions.push_back({"direction", to, *hz, 6, std::nullopt, std::nullopt});
+        if (reduced.hasDirection())
+            directions.push_back(
+                {"direction", to, reduced.direction, 6, std::nullopt, std::nullopt});
         const bool zenith = usableZenith(t.dZD0);
         if (usableLength(t.dDist) && t.dExz == 0) {
             if (finite(distanceMeter) && finite(t.dReflektor))
                 others.push_back({"s-distance", to, t.dDist, 4, distanceMeter, t.dReflektor});
-        } else if (usableLength(t.dDist) && zenith) {
-            // An eccentric target: only the reduced horizontal distance reaches the point.
-            const double horizontal = t.dDist * std::sin(t.dZD0 / kRho) + t.dExz;
-            if (usableLength(horizontal))
-                others.push_back({"distance", to, horizontal, 4, std::nullopt, std::nullopt});
-        } else if (usableLength(t.dStrecke)) {
-            others.push_back({"distance", to, t.dStrecke, 4, std::nullopt, std::nullopt});
+        } else if (reduced.hasDistance()) {
+            // An eccentric target, or a horizontal distance only: the reduced horizontal
+            // distance is what reaches the point.
+            others.push_back({"distance", to, reduced.distance, 4, std::nullopt, std::nullopt});
         }
         if (zenith && finite(instrument) && finite(t.dTafel))
             others.push_back({"z-angle", to, t.dZD0, 6, instrument, t.dTafel});

@@ -1,13 +1,10 @@
 #pragma once
 // The plane similarity transformation (shift, rotation, scale) fitted by least squares.
+#include "network/plane_geometry.h"
+
 #include <vector>
 
 namespace kal {
-
-struct PlanePoint {
-    double y = 0; // east
-    double x = 0; // north
-};
 
 // y' = a y - b x + ty, x' = b y + a x + tx.
 struct Similarity {

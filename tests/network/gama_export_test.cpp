@@ -1,7 +1,7 @@
 #include "io/error.h"
 #include "network/gama_export.h"
-#include "observed_network.h"
 #include "support/fixtures.h"
+#include "survey_simulation.h"
 #include "xml_tree.h"
 
 #include <gtest/gtest.h>
@@ -16,37 +16,46 @@ using namespace kaltest;
 
 namespace {
 
-const std::map<std::string, TruePoint> kPoints = {
+const TruePoints kPoints = {
     {"A", {0, 0, 100}},       {"B", {150, 20, 101.5}}, {"C", {80, 160, 99.2}},
     {"D", {-60, 110, 100.8}}, {"E", {210, 140, 102}},
 };
 
 std::vector<Occupation> occupations() {
-    return {{"A", 12.5, {"B", "C", "D", "E"}},
-            {"B", 250.1, {"A", "C", "E"}},
-            {"C", 333.3, {"A", "B", "D", "E"}},
-            {"D", 80.0, {"A", "C"}},
-            {"E", 190.7, {"B", "C"}}};
+    const auto both = [](std::vector<std::string> names) {
+        std::vector<std::pair<std::string, Sighting>> targets;
+        for (auto& n : names)
+            targets.emplace_back(std::move(n), Sighting::BothFaces);
+        return targets;
+    };
+    return {{"A", 12.5, both({"B", "C", "D", "E"})},
+            {"B", 250.1, both({"A", "C", "E"})},
+            {"C", 333.3, both({"A", "B", "D", "E"})},
+            {"D", 80.0, both({"A", "C"})},
+            {"E", 190.7, both({"B", "C"})}};
 }
 
-// The file with the direction from C to E wrong by 15 mgon in both faces.
-std::string fileWithWrongDirection() {
+// The simulated file, the reflector at the board's height, and the direction from C to E
+// wrong by 15 mgon in both faces when asked.
+std::string simulatedFile(bool wrongDirection) {
+    SurveySimulator simulator(kPoints);
     BinBuilder b;
     for (const Occupation& o : occupations()) {
-        StationSpec s;
-        s.name = o.station;
-        s.fernrohr = o.instrument;
-        for (const std::string& t : o.targets) {
-            TargetSpec spec = observed(kPoints, o, t);
-            if (o.station == "C" && t == "E") {
-                spec.hz1 += 0.0150;
-                spec.hz2 += 0.0150;
+        StationSpec s = simulator.station(o);
+        for (TargetSpec& t : s.targets) {
+            t.reflektor = t.tafel;
+            if (wrongDirection && o.station == "C" && t.name == "E") {
+                t.hz1 += 0.0150;
+                t.hz2 += 0.0150;
             }
-            s.targets.push_back(spec);
         }
         b.station(s);
     }
     return b.bytes();
+}
+
+std::string fileWithWrongDirection() {
+    return simulatedFile(true);
 }
 
 bool haveGamaLocal() {
@@ -202,7 +211,7 @@ TEST(GamaLocal, KnownPointsGiveTheTrueCoordinates) {
     if (!haveGamaLocal()) GTEST_SKIP() << "gama-local is not on PATH";
     TempDir dir;
     GamaExportRequest request;
-    request.measurementPath = dir.write("N.BIN", observedFile(kPoints, occupations()));
+    request.measurementPath = dir.write("N.BIN", simulatedFile(false));
     // Known points in a system shifted far from the local one; D without height.
     std::string known;
     for (const char* name : {"A", "B", "D"}) {
