@@ -66,7 +66,7 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
     if (!shown(column.shownWhen, t, value)) return {};
     const NumberFormat& f = sun && column.sunFormat.width > 0 ? column.sunFormat : column.format;
     std::string text = formatFixed(value, f.width, f.decimals);
-    return column.trimmed ? trimmed(std::move(text)) : text;
+    return column.trimmed ? trimmed(text) : text;
 }
 
 } // namespace

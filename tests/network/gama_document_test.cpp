@@ -50,11 +50,11 @@ Block block(const std::string& station, std::vector<Target> targets, double fern
     return b;
 }
 
-std::string document(const std::vector<GamaPoint>& points, std::vector<Block> blocks,
+std::string document(const std::vector<GamaPoint>& points, const std::vector<Block>& blocks,
                      const GamaStdevs& stdevs = {}) {
     std::string out;
     appendGamaHead(out, "Netz", stdevs, points);
-    for (Block& b : blocks)
+    for (const Block& b : blocks)
         appendGamaCluster(out, b.ps, b.pz);
     appendGamaTail(out);
     return out;

@@ -24,6 +24,7 @@ const TruePoints kPoints = {
 std::vector<Occupation> occupations() {
     const auto both = [](std::vector<std::string> names) {
         std::vector<std::pair<std::string, Sighting>> targets;
+        targets.reserve(names.size());
         for (auto& n : names)
             targets.emplace_back(std::move(n), Sighting::BothFaces);
         return targets;
