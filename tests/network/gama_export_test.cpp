@@ -1,4 +1,5 @@
 #include "io/error.h"
+#include "io/file_hooks.h"
 #include "network/gama_export.h"
 #include "support/fixtures.h"
 #include "survey_simulation.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -177,6 +179,21 @@ TEST(GamaExport, ADamagedFileLeavesAnExistingDocumentAlone) {
     request.measurementPath = bin;
     EXPECT_THROW(exportGama(request), KaloviraError);
     EXPECT_EQ(readFile(before), "<alt/>");
+}
+
+TEST(GamaExport, AFailedWriteLeavesNoHalfDocument) {
+    TempDir dir;
+    GamaExportRequest request;
+    request.measurementPath = dir.write("F.BIN", fileWithWrongDirection());
+    setFileFaultHook([](FileOp op) { return op == FileOp::Write ? ENOSPC : 0; });
+    try {
+        exportGama(request);
+        ADD_FAILURE();
+    } catch (const KaloviraError& e) {
+        EXPECT_EQ(std::string(e.what()), msg::DiskFull);
+    }
+    setFileFaultHook({});
+    EXPECT_FALSE(std::filesystem::exists(dir.path("F.xml")));
 }
 
 TEST(GamaExport, KnownPointsFileWithTooFewCommonPoints) {
