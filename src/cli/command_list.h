@@ -16,6 +16,8 @@ int runVerify(const ParsedArgs& args, Io& io);
 int runExport(const ParsedArgs& args, Io& io);
 int runCoords(const ParsedArgs& args, Io& io);
 int runSketch(const ParsedArgs& args, Io& io);
+int runGama(const ParsedArgs& args, Io& io);
+int runCsv(const ParsedArgs& args, Io& io);
 
 // The limits the editor's parameters window keeps.
 Limits editorLimits();

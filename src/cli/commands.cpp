@@ -68,6 +68,21 @@ const std::vector<Command>& commands() {
           {{"--origin", "NAME", "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
             ValueKind::Cp1252Name}}},
          runSketch},
+        {"gama",
+         "schreibt die Gama-Datei (gama-local, XML) zur Ausgleichung des Netzes",
+         {{kFile},
+          {{"--output", "DATEI.xml", "Ausgabedatei statt NAME.xml neben der Messdatei"},
+           {"--fixed", "PUNKTE.txt", "Festpunkte (Name Y X [Höhe]); sonst freies Netz"},
+           {"--direction-stdev", "MGON", "Standardabweichung der Richtungen in mgon",
+            ValueKind::Number},
+           {"--distance-stdev", "\"MM PPM\"", "Standardabweichung der Strecken in mm und ppm"},
+           {"--zenith-stdev", "MGON", "Standardabweichung der Zenitwinkel in mgon",
+            ValueKind::Number}}},
+         runGama},
+        {"csv",
+         "schreibt die Ziele aller Standpunkte als CSV-Tabelle (UTF-8, Komma, Dezimalpunkt)",
+         {{kFile}, {{"--output", "DATEI.csv", "Ausgabedatei statt NAME.csv neben der Messdatei"}}},
+         runCsv},
     };
     return table;
 }

@@ -66,10 +66,16 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
     if (!shown(column.shownWhen, t, value)) return {};
     const NumberFormat& f = sun && column.sunFormat.width > 0 ? column.sunFormat : column.format;
     std::string text = formatFixed(value, f.width, f.decimals);
-    return column.trimmed ? trimmed(std::move(text)) : text;
+    return column.trimmed ? trimmed(text) : text;
 }
 
 } // namespace
+
+bool completeHeightDifference(const TStandpunkt& ps, TZielpunkt& t) {
+    if (isSunPointing(t) || t.dDH != 0 || !(t.dDist > 0) || !(t.dZD0 > 0)) return false;
+    t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
+    return true;
+}
 
 GridModel::Row targetRowTexts(const TZielpunkt& t) {
     GridModel::Row row;
@@ -117,10 +123,7 @@ void DisplayData(EditorState& st) {
 
     for (int r = 1; r <= n; ++r) {
         TZielpunkt& t = st.PZ[static_cast<std::size_t>(r - 1)];
-        if (!isSunPointing(t) && t.dDH == 0 && t.dDist > 0 && t.dZD0 > 0) {
-            t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
-            st.Modified = true;
-        }
+        if (completeHeightDifference(ps, t)) st.Modified = true;
         g.row(r) = targetRowTexts(t);
         g.widenForRow(r, st.measure);
     }

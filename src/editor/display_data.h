@@ -10,6 +10,10 @@ void DisplayData(EditorState& st);
 // Shows no station: empty fields, an empty grid.
 void ClearDisplay(EditorState& st);
 
+// Completes a missing height difference from the slope distance and the zenith distance, as
+// the display does; true when it did.
+bool completeHeightDifference(const TStandpunkt& ps, TZielpunkt& t);
+
 // The texts of one target row, as the grid shows them.
 GridModel::Row targetRowTexts(const TZielpunkt& t);
 

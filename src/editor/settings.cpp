@@ -21,6 +21,17 @@ std::string_view unquote(std::string_view v) {
     return v;
 }
 
+constexpr const char* kGamaSection = "GAMA";
+
+struct GamaKey {
+    const char* name;
+    double GamaStdevs::*field;
+};
+constexpr GamaKey kGamaKeys[] = {{"RICHTUNG_MGON", &GamaStdevs::directionMgon},
+                                 {"STRECKE_MM", &GamaStdevs::distanceMm},
+                                 {"STRECKE_PPM", &GamaStdevs::distancePpm},
+                                 {"ZENIT_MGON", &GamaStdevs::zenithMgon}};
+
 } // namespace
 
 std::string settingsPathFor(const std::string& executablePath) {
@@ -54,6 +65,38 @@ void SaveIniFile(const std::string& iniPath, const Limits& limits) {
     for (const LimitName& k : kLimitNames)
         doc.setValue(kSection, k.settingsKey, formatGeneral(limits.*k.field));
     createFolderOf(iniPath); // the user's configuration folder, before the first save
+    replaceFileContents(iniPath, doc.bytes());
+}
+
+GamaStdevs ReadGamaStdevs(const std::string& iniPath) {
+    const GamaStdevs defaults;
+    GamaStdevs stdevs;
+    std::string bytes;
+    if (readWholeFile(iniPath, bytes) != 0) return stdevs;
+    IniDocument doc(bytes);
+    for (const GamaKey& k : kGamaKeys) {
+        auto text = doc.value(kGamaSection, k.name);
+        double v = 0;
+        if (text && tryParseNumber(unquote(*text), v) && std::isfinite(v) && v >= 0)
+            stdevs.*k.field = v;
+    }
+    // Each pair must still give a weight; one that does not falls back as a whole.
+    if (!(stdevs.directionMgon > 0)) stdevs.directionMgon = defaults.directionMgon;
+    if (!(stdevs.zenithMgon > 0)) stdevs.zenithMgon = defaults.zenithMgon;
+    if (!(stdevs.distanceMm + stdevs.distancePpm > 0)) {
+        stdevs.distanceMm = defaults.distanceMm;
+        stdevs.distancePpm = defaults.distancePpm;
+    }
+    return stdevs;
+}
+
+void SaveGamaStdevs(const std::string& iniPath, const GamaStdevs& stdevs) {
+    if (iniPath.empty()) throw KaloviraError(msg::InvalidFileName);
+    std::string bytes;
+    if (int e = readWholeFile(iniPath, bytes); e != 0 && e != ENOENT) throwIoError(e);
+    IniDocument doc(bytes);
+    for (const GamaKey& k : kGamaKeys)
+        doc.setValue(kGamaSection, k.name, formatGeneral(stdevs.*k.field));
     replaceFileContents(iniPath, doc.bytes());
 }
 

@@ -3,6 +3,7 @@
 // the section "KALOVIRAPAR". Only those four lines are ever rewritten; every other line of the
 // file (comments, other sections, unknown keys, their bytes and line ends) stays as it was.
 #include "computations/limits.h"
+#include "network/gama_stdevs.h"
 
 #include <string>
 
@@ -19,5 +20,10 @@ Limits ReadIniFile(const std::string& iniPath);
 // section added at the end when missing). The file is replaced as a whole through a temporary
 // file, so a failure leaves the old file intact. Throws KaloviraError on failure.
 void SaveIniFile(const std::string& iniPath, const Limits& limits);
+
+// The standard deviations of the Gama export from the section "GAMA", read and written like
+// the limits: a value that is missing or unusable gives its default.
+GamaStdevs ReadGamaStdevs(const std::string& iniPath);
+void SaveGamaStdevs(const std::string& iniPath, const GamaStdevs& stdevs);
 
 } // namespace kal

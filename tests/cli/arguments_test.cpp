@@ -198,6 +198,9 @@ TEST(CliArguments, UsageAndHelpComeFromTheTable) {
         {"export", "kalovira export DATEI.BIN [DATEI.BIN ...]"},
         {"coords", "kalovira coords DATEI.BIN [--origin NAME]"},
         {"sketch", "kalovira sketch DATEI.BIN AUSGABE.svg [--origin NAME]"},
+        {"gama", "kalovira gama DATEI.BIN [--output DATEI.xml] [--fixed PUNKTE.txt] "
+                 "[--direction-stdev MGON] [--distance-stdev \"MM PPM\"] [--zenith-stdev MGON]"},
+        {"csv", "kalovira csv DATEI.BIN [--output DATEI.csv]"},
     };
     ASSERT_EQ(kal::cli::commands().size(), usage.size());
     for (const kal::cli::Command& c : kal::cli::commands()) {

@@ -1,0 +1,73 @@
+#include "cli/command_list.h"
+#include "editor/settings.h"
+#include "io/file_ops.h"
+#include "network/gama_export.h"
+#include "text/number_format.h"
+
+#include <cmath>
+#include <ostream>
+#include <sstream>
+
+namespace kal::cli {
+
+namespace {
+
+// The editor's settings file, beside the executables.
+GamaStdevs settingsStdevs() {
+    const std::string dir = executableDirectory();
+    if (dir.empty()) return GamaStdevs{};
+    return ReadGamaStdevs(settingsPathFor(dir + "/KALOVIRAinBEB"));
+}
+
+// "MM PPM": two numbers from 0 on, not both 0.
+bool parseDistanceStdev(const std::string& text, GamaStdevs& stdevs) {
+    std::istringstream words(text);
+    std::string mm, ppm, rest;
+    if (!(words >> mm >> ppm) || (words >> rest)) return false;
+    double a = 0, b = 0;
+    if (!tryParseNumber(mm, a) || !tryParseNumber(ppm, b)) return false;
+    if (!std::isfinite(a) || !std::isfinite(b) || a < 0 || b < 0 || a + b <= 0) return false;
+    stdevs.distanceMm = a;
+    stdevs.distancePpm = b;
+    return true;
+}
+
+int badUsage(Io& io, const std::string& problem) {
+    for (const Command& c : commands())
+        if (std::string_view(c.name) == "gama")
+            io.err << "kalovira gama: " << problem << "\nAufruf: " << usageLine(c.name, c.syntax)
+                   << "\n";
+    return 2;
+}
+
+} // namespace
+
+int runGama(const ParsedArgs& args, Io& io) {
+    GamaExportRequest request;
+    request.measurementPath = args.positional(0);
+    request.stdevs = settingsStdevs();
+    for (const auto& [option, field] : {std::pair{"--direction-stdev", &GamaStdevs::directionMgon},
+                                        std::pair{"--zenith-stdev", &GamaStdevs::zenithMgon}}) {
+        if (!args.has(option)) continue;
+        const double v = args.number(option);
+        if (!(v > 0)) return badUsage(io, std::string(option) + " braucht eine Zahl über 0");
+        request.stdevs.*field = v;
+    }
+    if (args.has("--distance-stdev") &&
+        !parseDistanceStdev(args.text("--distance-stdev"), request.stdevs))
+        return badUsage(io, "--distance-stdev braucht zwei Zahlen ab 0 (mm und ppm), nicht '" +
+                                args.text("--distance-stdev") + "'");
+    if (args.has("--output")) request.outputPath = args.text("--output");
+    if (args.has("--fixed")) request.knownPointPath = args.text("--fixed");
+
+    const GamaExportResult r = exportGama(request);
+    io.out << r.path << '\n';
+    if (r.fit)
+        io.out << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
+               << formatFixed(r.fit->scale, 0, 6) << ", Drehung "
+               << formatFixed(r.fit->rotationGon, 0, 4) << " gon, größter Restfehler "
+               << formatFixed(r.fit->largestResidual, 0, 3) << " m\n";
+    return 0;
+}
+
+} // namespace kal::cli

@@ -1,0 +1,261 @@
+#include "computations/face_means.h"
+#include "network/gama_document.h"
+#include "xml_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kal;
+using kaltest::parseXml;
+using kaltest::XmlElement;
+
+namespace {
+
+struct Target {
+    std::string name{};
+    double hz1 = -1, hz2 = -1, zd1 = 0, zd2 = 0, dist = 0, strecke = 0, exz = 0, tafel = 0,
+           reflektor = 0;
+    std::string bem{};
+};
+
+struct Block {
+    TStandpunkt ps{};
+    TZielpunkte pz{};
+};
+
+Block block(const std::string& station, std::vector<Target> targets, double fernrohr = 1.5,
+            double edm = 0) {
+    Block b;
+    setFieldText(b.ps.sNR, station);
+    b.ps.dFernrohr = fernrohr;
+    b.ps.dEDM = edm;
+    b.ps.iZiele = static_cast<std::uint32_t>(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Target& t = targets[i];
+        TZielpunkt& z = b.pz[i];
+        setFieldText(z.sNr, t.name);
+        z.dHz1 = t.hz1;
+        z.dHz2 = t.hz2;
+        z.dZD1 = t.zd1;
+        z.dZD2 = t.zd2;
+        z.dDist = t.dist;
+        z.dStrecke = t.strecke;
+        z.dExz = t.exz;
+        z.dTafel = t.tafel;
+        z.dReflektor = t.reflektor;
+        setFieldText(z.sBem, t.bem);
+    }
+    faceMeans(b.ps, b.pz);
+    return b;
+}
+
+std::string document(const std::vector<GamaPoint>& points, const std::vector<Block>& blocks,
+                     const GamaStdevs& stdevs = {}) {
+    std::string out;
+    appendGamaHead(out, "Netz", stdevs, points);
+    for (const Block& b : blocks)
+        appendGamaCluster(out, b.ps, b.pz);
+    appendGamaTail(out);
+    return out;
+}
+
+const XmlElement& observations(const XmlElement& root) {
+    return root.only("network").only("points-observations");
+}
+
+// A second target, so that the block's directions are written.
+Target reference() {
+    return {.name = "R", .hz1 = 0, .hz2 = 200};
+}
+
+} // namespace
+
+TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
+    const std::string odd = "A&<\"'\xE4>"; // Windows-1252 ä
+    std::vector<GamaPoint> points = {
+        {.name = "S1", .y = 10.0, .x = 20.0, .height = 100.0},
+        {.name = odd, .y = 30.5, .x = -4.25},
+        {.name = "NEU"},
+    };
+    std::vector<Block> blocks = {
+        block("S1", {{.name = odd, .hz1 = 10, .hz2 = 210, .zd1 = 100, .zd2 = 300, .dist = 25},
+                     {.name = "SONNE1", .hz1 = 50, .hz2 = 250, .zd1 = 14.05, .bem = "SONNE"},
+                     {.name = "NEU", .hz1 = 80, .hz2 = 280}}),
+        // One direction only: nothing to orient it by, but its distance stays.
+        block(odd, {{.name = "S1", .hz1 = 5, .dist = 25}}),
+        // Nothing but the sun and a sighting of itself: no cluster at all.
+        block("NEU", {{.name = "S", .hz1 = 1, .hz2 = 201, .zd1 = 20, .bem = "SONNE"},
+                      {.name = "NEU", .hz1 = 3, .dist = 2}}),
+    };
+    const XmlElement root = parseXml(document(points, blocks));
+
+    EXPECT_EQ(root.name, "gama-local");
+    EXPECT_EQ(root.nameSpace, "http://www.gnu.org/software/gama/gama-local");
+    const XmlElement& network = root.only("network");
+    EXPECT_EQ(network.attribute("axes-xy"), "ne");
+    EXPECT_EQ(network.attribute("angles"), "left-handed");
+    EXPECT_EQ(network.only("description").text, "Netz");
+
+    const XmlElement& po = observations(root);
+    auto pointElements = po.all("point");
+    ASSERT_EQ(pointElements.size(), 3u);
+    EXPECT_EQ(pointElements[1]->attribute("id"), "A&<\"'ä>");
+    EXPECT_EQ(pointElements[1]->attribute("y"), "30.5000");
+    EXPECT_EQ(pointElements[1]->attribute("x"), "-4.2500");
+    EXPECT_EQ(pointElements[0]->attribute("z"), "100.0000");
+    EXPECT_EQ(pointElements[2]->attributes.count("x"), 0u);
+
+    auto clusters = po.all("obs");
+    ASSERT_EQ(clusters.size(), 2u);
+    EXPECT_EQ(clusters[0]->attribute("from"), "S1");
+    std::vector<std::string> seen;
+    for (const XmlElement& o : clusters[0]->children)
+        seen.push_back(o.name + " " + o.attribute("to"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"direction A&<\"'ä>", "direction NEU",
+                                              "s-distance A&<\"'ä>", "z-angle A&<\"'ä>"}));
+    EXPECT_EQ(clusters[1]->attribute("from"), "A&<\"'ä>");
+    ASSERT_EQ(clusters[1]->children.size(), 1u);
+    EXPECT_EQ(clusters[1]->children[0].name, "s-distance");
+}
+
+TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
+    struct Case {
+        const char* what;
+        Target target;
+        double edm;
+        // element, value, from_dh, to_dh ("(none)" where absent)
+        std::vector<std::array<std::string, 4>> expected;
+    } cases[] = {
+        {"both faces, slope distance, zenith",
+         {.name = "P",
+          .hz1 = 100.0002,
+          .hz2 = 299.9998,
+          .zd1 = 99.5,
+          .zd2 = 300.5,
+          .dist = 123.4567,
+          .tafel = 1.3,
+          .reflektor = 1.25},
+         1.62,
+         {{"direction", "100.000000", "(none)", "(none)"},
+          {"s-distance", "123.4567", "1.6200", "1.2500"},
+          {"z-angle", "99.500000", "1.5000", "1.3000"}}},
+        {"distance meter height 0 means the telescope height",
+         {.name = "P", .hz1 = 10, .dist = 50, .reflektor = 0.2},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)"},
+          {"s-distance", "50.0000", "1.5000", "0.2000"}}},
+        {"face II only is turned to face I",
+         {.name = "P", .hz2 = 50, .zd2 = 301},
+         0,
+         {{"direction", "250.000000", "(none)", "(none)"},
+          {"z-angle", "99.000000", "1.5000", "0.0000"}}},
+        {"eccentric target: the reduced horizontal distance",
+         {.name = "P", .hz1 = 10, .zd1 = 100, .dist = 80, .exz = 0.15},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)"},
+          {"distance", "80.1500", "(none)", "(none)"},
+          {"z-angle", "100.000000", "1.5000", "0.0000"}}},
+        {"horizontal distance only",
+         {.name = "P", .hz1 = 10, .strecke = 42.1},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)"},
+          {"distance", "42.1000", "(none)", "(none)"}}},
+        {"direction only",
+         {.name = "P", .hz1 = 399.99999},
+         0,
+         {{"direction", "399.999990", "(none)", "(none)"}}},
+    };
+    for (const Case& c : cases) {
+        const XmlElement root =
+            parseXml(document({}, {block("S", {reference(), c.target}, 1.5, c.edm)}));
+        std::vector<std::array<std::string, 4>> got;
+        for (const XmlElement& o : observations(root).only("obs").children)
+            if (o.attribute("to") == "P")
+                got.push_back(
+                    {o.name, o.attribute("val"), o.attribute("from_dh"), o.attribute("to_dh")});
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST(GamaDocument, DatumFromWhichPointsAreKnown) {
+    struct Case {
+        const char* what;
+        std::vector<GamaPoint> points;
+        std::vector<std::pair<std::string, std::string>> fixAdj; // per point
+    } cases[] = {
+        {"free network: every point with coordinates constrained",
+         {{.name = "A", .y = 1.0, .x = 2.0, .height = 3.0},
+          {.name = "B", .y = 1.0, .x = 2.0},
+          {.name = "C"}},
+         {{"(none)", "XYZ"}, {"(none)", "XYz"}, {"(none)", "xyz"}}},
+        {"known positions and a known height",
+         {{.name = "A",
+           .y = 1.0,
+           .x = 2.0,
+           .height = 3.0,
+           .fixedPosition = true,
+           .fixedHeight = true},
+          {.name = "B", .y = 5.0, .x = 2.0, .fixedPosition = true},
+          {.name = "C", .y = 1.0, .x = 2.0, .height = 4.0}},
+         {{"xyz", "(none)"}, {"xy", "z"}, {"(none)", "xyz"}}},
+        {"known positions without heights: heights keep a free datum",
+         {{.name = "A", .y = 1.0, .x = 2.0, .height = 3.0, .fixedPosition = true},
+          {.name = "B", .y = 5.0, .x = 2.0, .height = 3.5, .fixedPosition = true},
+          {.name = "C", .y = 1.0, .x = 2.0, .height = 4.0},
+          {.name = "D", .y = 1.0, .x = 2.0}},
+         {{"xy", "Z"}, {"xy", "Z"}, {"(none)", "xyZ"}, {"(none)", "xyz"}}},
+    };
+    for (const Case& c : cases) {
+        const XmlElement root = parseXml(document(c.points, {}));
+        auto points = observations(root).all("point");
+        ASSERT_EQ(points.size(), c.fixAdj.size()) << c.what;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_EQ(points[i]->attribute("fix"), c.fixAdj[i].first) << c.what << " " << i;
+            EXPECT_EQ(points[i]->attribute("adj"), c.fixAdj[i].second) << c.what << " " << i;
+        }
+    }
+}
+
+TEST(GamaDocument, StandardDeviationsInTheUnitsOfGamaLocal) {
+    GamaStdevs s;
+    s.directionMgon = 0.5;
+    s.zenithMgon = 1.2;
+    s.distanceMm = 2;
+    s.distancePpm = 1.5;
+    const XmlElement po = observations(parseXml(document({}, {}, s)));
+    EXPECT_EQ(po.attribute("direction-stdev"), "5.000"); // 0.1 mgon
+    EXPECT_EQ(po.attribute("zenith-angle-stdev"), "12.000");
+    EXPECT_EQ(po.attribute("distance-stdev"), "2.000 1.500 1"); // mm + mm/km
+    EXPECT_EQ(parseXml(document({}, {})).only("network").only("parameters").attribute("sigma-apr"),
+              "1");
+}
+
+TEST(GamaDocument, DamagedValuesAreLeftOut) {
+    const double nan = std::nan("");
+    Block b = block("S", {reference(), {.name = "P", .hz1 = 10, .zd1 = 100, .dist = 5}});
+    b.pz[1].dDist = nan;
+    b.pz[1].dZD0 = HUGE_VAL;
+    b.pz[0].dHz0 = nan;
+    std::string out;
+    EXPECT_EQ(appendGamaCluster(out, b.ps, b.pz), 0); // one direction left: not written
+    EXPECT_EQ(out, "");
+}
+
+TEST(XmlText, EscapedAndAlwaysValidUtf8) {
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"P1", "P1"},
+        {"a&b<c>d\"e'f", "a&amp;b&lt;c&gt;d&quot;e&apos;f"},
+        {"\xC3\xA4", "\xC3\xA4"},                         // UTF-8 ä stays
+        {"\xE4", "\xC3\xA4"},                             // a lone byte is Windows-1252
+        {"\x80", "\xE2\x82\xAC"},                         // the euro sign
+        {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                 // overlong form: two Windows-1252 bytes
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // surrogate
+        {"a\tb\nc\r", "a&#9;b&#10;c&#13;"},
+        {std::string("a\0b\x01\x7F", 5), "a?b??"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(xmlText(c.in), c.out) << c.in;
+}
