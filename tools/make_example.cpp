@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
         14, 11.05);
     add(s4,
         {observe(s4, "1002", 1.300, true), observe(s4, "1003", 1.300, true),
-         observe(s4, "2005", 1.300, true), observe(s4, "1006", 1.300, true),
-         observe(s4, "1007", 1.300, true)},
+         observe(s4, "2005", 1.300, true), observe(s4, "2003", 1.300, true),
+         observe(s4, "1006", 1.300, true), observe(s4, "1007", 1.300, true)},
         14, 13.20);
     {
         // Second occupation of 1002 on the next day: one distance and one height are off.

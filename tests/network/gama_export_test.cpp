@@ -69,6 +69,7 @@ struct Adjustment {
     std::map<std::string, TruePoint> adjusted;             // y, x, z (0 where not adjusted)
     std::vector<std::pair<std::string, double>> residuals; // "kind from to", studentized
     std::vector<std::string> outliers; // "target kind" from the text's outlier list
+    std::vector<int> outlierIndex;     // their observation numbers, in the same order
     std::string text;
 };
 
@@ -120,6 +121,7 @@ Adjustment adjust(const TempDir& dir, const std::string& document) {
         if (w.size() < 4) continue;
         const std::size_t t = isKind(w[2]) ? 1 : 2;
         a.outliers.push_back(w[t] + " " + w[t + 1]);
+        a.outlierIndex.push_back(std::stoi(w[0]));
     }
     return a;
 }
@@ -265,11 +267,13 @@ TEST(GamaLocal, TheExampleAdjustsAndFlagsItsWrongDirection) {
     // Only KIRCHE, a single direction from one station, has nothing to be adjusted by.
     EXPECT_EQ(a.adjusted.size(), 13u) << a.text;
     EXPECT_EQ(a.adjusted.count("KIRCHE"), 0u);
-    // The direction to 2003 on the second occupation of 1002 was made 12 mgon wrong; 2003 is
-    // seen from 1002 only, so its direction of the first occupation is flagged alike. The
-    // slope distance made 42 mm wrong on the same occupation is flagged as well.
-    std::vector<std::string> outliers = a.outliers;
-    std::sort(outliers.begin(), outliers.end());
-    EXPECT_EQ(outliers, (std::vector<std::string>{"1003 slope", "2003 dir.", "2003 dir."}))
+    // The slope distance 1002-1003 and the direction to 2003, both on the second occupation
+    // of 1002 (the last block observing 2003, so its observation comes last), were made wrong:
+    // the distance stands out most, then that direction, well above the other two
+    // directions to 2003 it contradicts.
+    ASSERT_EQ(a.outliers,
+              (std::vector<std::string>{"1003 slope", "2003 dir.", "2003 dir.", "2003 dir."}))
         << a.text;
+    EXPECT_GT(a.outlierIndex[1], a.outlierIndex[2]);
+    EXPECT_GT(a.outlierIndex[1], a.outlierIndex[3]);
 }
