@@ -13,6 +13,7 @@
 #include "io/text_file_writer.h"
 #include "measurement/append.h"
 #include "measurement/conversion.h"
+#include "measurement/measurement_file.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
@@ -41,6 +42,29 @@ class Throttle {
 
 } // namespace
 
+namespace {
+
+std::string stationCount(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " Standpunkt" : " Standpunkte");
+}
+
+// An export that stopped: what went wrong, in which file, and what the BEB file holds.
+KaloviraError exportStopped(const KaloviraError& e, const std::string& binPath,
+                            const std::string& bebPath, std::uint64_t stations,
+                            std::uint64_t damagedAt) {
+    if (e.kind() == ErrorKind::DamagedFile)
+        return KaloviraError(withFileNamed(e, binPath) +
+                             "\nDie Ausgabe endet am beschädigten Block bei Offset " +
+                             std::to_string(damagedAt) + ": die BEB-Datei " + bebPath +
+                             " enthält die " + stationCount(stations) + " davor.");
+    std::string text = withFileNamed(e, bebPath);
+    if (stations > 0)
+        text += "\nDie BEB-Datei enthält nur die ersten " + stationCount(stations) + ".";
+    return KaloviraError(text);
+}
+
+} // namespace
+
 void Editor::ToolButton2Click() {
     if (st_.AktFileName.empty()) return;
     guarded([&] {
@@ -63,21 +87,33 @@ void Editor::ToolButton2Click() {
             ++st_.displayRevision;
         };
         BusyCursor busy(ui_);
+        // Opened on its own first, so that a file that cannot be read is told apart from a
+        // BEB file that cannot be written.
+        MeasurementFile(st_.AktFileName).close();
         Throttle throttle;
+        std::uint64_t stations = 0, reached = 0;
+        ExportResult result;
         try {
-            KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
-                          [&](std::uint64_t done, std::uint64_t total) {
-                              if (!throttle.due() && done < total) return;
-                              const bool modified = st_.Modified;
-                              DisplayData(st_);
-                              st_.Modified = modified;
-                              ui_.progress(done, total, true);
-                          });
+            result = KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
+                                   [&](std::uint64_t done, std::uint64_t total) {
+                                       ++stations;
+                                       reached = done;
+                                       if (!throttle.due()) return;
+                                       const bool modified = st_.Modified;
+                                       DisplayData(st_);
+                                       st_.Modified = modified;
+                                       ui_.progress(done, total, true);
+                                   });
+        } catch (const KaloviraError& e) {
+            restore();
+            throw exportStopped(e, st_.AktFileName, bebPathFor(st_.AktFileName), stations,
+                                reached);
         } catch (...) {
             restore();
             throw;
         }
         restore();
+        status_ = "BEB-Datei " + result.bebPath + " geschrieben, " + stationCount(result.stations);
         ui_.progress(0, 0, true);
         busy.end();
     });
@@ -135,6 +171,8 @@ void Editor::ToolButton19Click() {
         }
         if (!complete)
             panel_.note = "Abgebrochen nach " + std::to_string(found) + " Zeilen";
+        else if (found == 0 && !st_.AktFileName.empty())
+            panel_.note = kNoDifferencesFound;
         else if (found > kPanelLineLimit)
             panel_.note = std::to_string(found) + " Zeilen, gezeigt werden die ersten " +
                           std::to_string(kPanelLineLimit);
@@ -165,7 +203,7 @@ void Editor::saveCheckList(const std::string& path) {
 }
 
 void Editor::ToolButton12Click() {
-    if (st_.DataLocked) return;
+    if (refusedWhileLocked()) return;
     guarded([&] {
         requireStation();
         auto knobRow = [&]() -> const TZielpunkt* {
@@ -201,10 +239,14 @@ void Editor::ToolButton12Click() {
 }
 
 void Editor::ToolButton20Click() {
+    if (st_.AktFileName.empty()) {
+        ui_.message(kNoFileToAppendTo);
+        return;
+    }
     guarded([&] {
         if (!mayLeaveStation(true)) return; // the last station is shown afterwards
-        std::string src =
-            ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter, "BIN");
+        std::string src = ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter,
+                                         "BIN", startFolder());
         if (!src.empty()) {
             BusyCursor busy(ui_);
             FileView view = viewOfStation(st_, -1);
@@ -225,15 +267,15 @@ void Editor::ToolButton20Click() {
 
 void Editor::ToolButton3Click() {
     guarded([&] {
-        std::string path =
-            ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN", "BIN");
+        std::string path = ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN",
+                                          "BIN", startFolder());
         if (path.empty()) return;
         if (!mayLeaveStation(false)) return;
         BusyCursor busy(ui_);
         takeFile(path);
         ModifyKalovirabin(
             path, st_.iVersion, [&](const std::string& text) { ui_.message(text); },
-            [&](const std::string& question) { return ui_.ask(question); },
+            [&](const std::string& question) { return ui_.askDestructive(question); },
             [&](const std::string& name) {
                 status_ = name;
                 ui_.progress(0, 0, true);

@@ -4,7 +4,9 @@
 // file (comments, other sections, unknown keys, their bytes and line ends) stays as it was.
 #include "computations/limits.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kal {
 
@@ -19,5 +21,20 @@ Limits ReadIniFile(const std::string& iniPath);
 // section added at the end when missing). The file is replaced as a whole through a temporary
 // file, so a failure leaves the old file intact. Throws KaloviraError on failure.
 void SaveIniFile(const std::string& iniPath, const Limits& limits);
+
+// How many recently opened files are remembered.
+inline constexpr std::size_t kRecentFileCount = 8;
+
+// The files opened last, newest first, from their own section of the settings file; none
+// when it cannot be read.
+std::vector<std::string> ReadRecentFiles(const std::string& iniPath);
+
+// Writes the list into that section (as many keys as files, others removed); the rest of the
+// file stays as it is. Throws KaloviraError on failure.
+void SaveRecentFiles(const std::string& iniPath, const std::vector<std::string>& files);
+
+// `opened` in front of the list, an earlier place of the same path given up, at most
+// kRecentFileCount files kept.
+std::vector<std::string> withRecentFile(std::vector<std::string> files, const std::string& opened);
 
 } // namespace kal
