@@ -96,8 +96,8 @@ class Editor {
     bool hasUnsavedEdits() const { return st_.userEdited; }
 
     // Start-up and opening (toolbar, station index, navigation, sorting).
-    void FormActivate();              // window shown: lock on, limits read from the settings file
-    void ToolButton1Click();          // open a measurement file, build both indexes, show station 1
+    void FormActivate();     // window shown: lock on, limits read from the settings file
+    void ToolButton1Click(); // open a measurement file, build both indexes, show station 1
     // Opens the file at `path` as the open button does after its dialog (a file given on the
     // command line, dropped on the window or chosen from the recent files).
     void openFile(const std::string& path);

@@ -106,8 +106,7 @@ void Editor::ToolButton2Click() {
                                    });
         } catch (const KaloviraError& e) {
             restore();
-            throw exportStopped(e, st_.AktFileName, bebPathFor(st_.AktFileName), stations,
-                                reached);
+            throw exportStopped(e, st_.AktFileName, bebPathFor(st_.AktFileName), stations, reached);
         } catch (...) {
             restore();
             throw;

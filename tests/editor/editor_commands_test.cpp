@@ -40,7 +40,6 @@ TEST(EditorExport, NothingOpenDoesNothing) {
     Session none;
     none.ed.ToolButton2Click();
     EXPECT_EQ(none.ui.busyCalls, 0);
-
 }
 
 TEST(EditorCheck, PanelShowsTheLinesAndEscapeHidesIt) {
@@ -100,7 +99,6 @@ TEST(EditorAppend, AppendsShowsCountAndTheLastStation) {
     s.ed.ToolButton8Click();
     s.ed.ToolButton20Click(); // cancelled: still rebuilt, last shown
     EXPECT_EQ(s.ed.statusText(), "Standpunkt 3 von 3");
-
 }
 
 TEST(EditorParameters, FieldsRoundTheLimitsAndBadTextsAreRefused) {

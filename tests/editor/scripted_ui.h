@@ -10,9 +10,9 @@ namespace kaltest {
 
 class ScriptedUi : public kal::UserInterface {
   public:
-    std::deque<std::string> files;   // answers of the file dialog ("" cancels)
-    std::deque<bool> answers;        // answers of the Yes/No questions
-    std::deque<Answer> choices;      // answers of the Yes/No/Cancel questions (none: Cancel)
+    std::deque<std::string> files;    // answers of the file dialog ("" cancels)
+    std::deque<bool> answers;         // answers of the Yes/No questions
+    std::deque<Answer> choices;       // answers of the Yes/No/Cancel questions (none: Cancel)
     std::vector<std::string> titles;  // file dialog titles
     std::vector<std::string> folders; // the folders the file dialog starts in
     std::vector<std::string> questions, messages, errors;

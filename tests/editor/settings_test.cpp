@@ -136,8 +136,7 @@ TEST(RecentFiles, OwnSectionWrittenAndReadBackTheRestKept) {
                                                 "DATEI2=/m/A B=1.BIN\r\n");
     EXPECT_EQ(ReadRecentFiles(path), (std::vector<std::string>{"/m/B.BIN", "/m/A B=1.BIN"}));
     SaveRecentFiles(path, {"/m/C.BIN"}); // a shorter list leaves no stale key behind
-    EXPECT_EQ(kaltest::readFile(path),
-              before + "\r\n[ZULETZTGEOEFFNET]\r\nDATEI1=/m/C.BIN\r\n");
+    EXPECT_EQ(kaltest::readFile(path), before + "\r\n[ZULETZTGEOEFFNET]\r\nDATEI1=/m/C.BIN\r\n");
     EXPECT_EQ(ReadIniFile(path).MaxHz, 0.001);
 
     EXPECT_TRUE(ReadRecentFiles(dir.path("none.INI").string()).empty());

@@ -4,6 +4,7 @@
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
 #include "editor/widgets/grid_table_model.h"
+#include "editor/widgets/help_window.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
 #include "editor/widgets/results_panel.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +35,8 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kal {
@@ -83,7 +90,9 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     editor_ = std::make_unique<Editor>(dialogs ? *dialogs : *ui_, std::move(iniPath));
 
     setWindowTitle(QString::fromUtf8(editor_->caption()));
+    setAcceptDrops(true);
     buildToolbar();
+    addShortcutsAndHelpTexts();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -174,12 +183,141 @@ void TForm1::buildToolbar() {
             Form2->activateWindow();
             Form2->FormActivate();
         });
-    add(ToolButton::Help, s->standardIcon(QStyle::SP_DialogHelpButton), "Hilfe", [] {});
+    add(ToolButton::Help, s->standardIcon(QStyle::SP_DialogHelpButton), "Hilfe",
+        [this] { showHelp(); });
     bar->addSeparator();
     add(ToolButton::Quit, s->standardIcon(QStyle::SP_DialogCloseButton), "Programmende", [this] {
         editor_->ToolButton4Click();
         close();
     });
+}
+
+namespace {
+
+struct ActionKeys {
+    ToolButton button;
+    QKeySequence keys;
+    const char* name;       // the tool tip of a button without a hint of its own
+    const char* whatItDoes; // for the help window
+};
+
+const ActionKeys kActionKeys[] = {
+    {ToolButton::Open, QKeySequence(Qt::CTRL | Qt::Key_O), nullptr,
+     "öffnet eine Messdatei (*.BIN); das Menü am Knopf bietet die zuletzt geöffneten an"},
+    {ToolButton::FirstStation, QKeySequence(Qt::CTRL | Qt::Key_Home), "Erster Standpunkt",
+     "zeigt den ersten Standpunkt"},
+    {ToolButton::NextStation, QKeySequence(Qt::Key_PageDown), "Nächster Standpunkt",
+     "zeigt den nächsten Standpunkt"},
+    {ToolButton::PreviousStation, QKeySequence(Qt::Key_PageUp), "Vorheriger Standpunkt",
+     "zeigt den vorherigen Standpunkt"},
+    {ToolButton::LastStation, QKeySequence(Qt::CTRL | Qt::Key_End), "Letzter Standpunkt",
+     "zeigt den letzten Standpunkt"},
+    {ToolButton::SaveStation, QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
+     "schreibt die Änderungen am gezeigten Standpunkt in die Datei"},
+    {ToolButton::DeleteStation, {}, nullptr, "löscht den gezeigten Standpunkt aus der Datei"},
+    {ToolButton::Lock, {}, nullptr, "sperrt oder entsperrt das Bearbeiten"},
+    {ToolButton::KnobCorrection,
+     {},
+     nullptr,
+     "berechnet die Tafelhöhe des Zielpunkts der Rasterzeile neu (Knopfdurchmesser)"},
+    {ToolButton::ExportBeb, {}, nullptr, "schreibt die ganze Messdatei als BEB-Datei daneben"},
+    {ToolButton::DataCheck,
+     {},
+     nullptr,
+     "vergleicht wiederholte Messungen mit den Grenzwerten der Programmparameter"},
+    {ToolButton::AppendFile, {}, nullptr, "hängt eine andere Messdatei an die geöffnete an"},
+    {ToolButton::Parameters, {}, nullptr, "zeigt die Grenzwerte des Messdatenchecks"},
+    {ToolButton::Help, QKeySequence(Qt::Key_F1), nullptr, "zeigt diese Hilfe"},
+    {ToolButton::Quit, {}, nullptr, "beendet das Programm"},
+};
+
+} // namespace
+
+void TForm1::addShortcutsAndHelpTexts() {
+    for (const ActionKeys& k : kActionKeys) {
+        QAction* a = actions_.at(k.button);
+        if (k.name) a->setText(QString::fromUtf8(k.name));
+        a->setWhatsThis(QString::fromUtf8(k.whatItDoes));
+        if (k.keys.isEmpty()) continue;
+        a->setShortcut(k.keys);
+        // The hint stays as it is; the key follows it.
+        a->setToolTip(a->text() + QStringLiteral(" (") + germanKeys(k.keys) + QStringLiteral(")"));
+    }
+    // The files opened last, on the open button's menu.
+    recentMenu_ = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
+    recentMenu_->setObjectName("RecentFiles");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TForm1::fillRecentMenu);
+    QAction* open = actions_.at(ToolButton::Open);
+    open->setMenu(recentMenu_);
+    if (auto* bar = findChild<QToolBar*>("ToolBar1"))
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(open)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    fillRecentMenu();
+    qApp->installEventFilter(this); // see eventFilter: the shortcuts before the text fields
+}
+
+void TForm1::fillRecentMenu() {
+    recentMenu_->clear();
+    const auto& files = editor_->recentFiles();
+    if (files.empty()) recentMenu_->addAction(QStringLiteral("(keine)"))->setEnabled(false);
+    for (const std::string& f : files) {
+        const QString path = QString::fromUtf8(f);
+        QAction* a = recentMenu_->addAction(path);
+        connect(a, &QAction::triggered, this, [this, path] { openFile(path); });
+    }
+}
+
+void TForm1::openFile(const QString& path) {
+    editor_->openFile(path.toStdString());
+    refresh();
+}
+
+void TForm1::openFromArguments(const QStringList& arguments) {
+    for (const QString& a : arguments) {
+        if (a.startsWith('-')) continue;
+        openFile(QFileInfo(a).absoluteFilePath()); // the caption shows the full path
+        return;
+    }
+}
+
+void TForm1::showHelp() {
+    if (!help_) {
+        std::vector<QAction*> order;
+        if (auto* bar = findChild<QToolBar*>("ToolBar1"))
+            for (QAction* a : bar->actions())
+                order.push_back(a);
+        help_ = new HelpWindow(order, this);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+namespace {
+
+// The first dropped file that is a measurement file.
+QString droppedMeasurementFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QStringLiteral(".BIN"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return {};
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+    if (!droppedMeasurementFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+    const QString path = droppedMeasurementFile(e->mimeData());
+    if (path.isEmpty()) return;
+    e->acceptProposedAction();
+    // Opened once the drop is over: its questions must not run inside the drag.
+    QMetaObject::invokeMethod(
+        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
 }
 
 void TForm1::buildStationRow(QWidget* central) {
@@ -337,6 +475,20 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    // A text field would keep Ctrl+Home, Ctrl+End and the like for itself: the window's
+    // shortcuts go first.
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* k = static_cast<QKeyEvent*>(e);
+        const QKeySequence keys(k->keyCombination());
+        if (w && w->window() == this)
+            for (const auto& [b, a] : actions_)
+                if (!a->shortcut().isEmpty() && a->shortcut() == keys) {
+                    e->ignore();
+                    return true;
+                }
+        return false;
+    }
     if (watched == StringGrid1 && e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
         GridKey key = k->key() == Qt::Key_Insert   ? GridKey::Insert

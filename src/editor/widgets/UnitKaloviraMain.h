@@ -21,6 +21,7 @@ class QToolButton;
 namespace kal {
 
 class GridTableModel;
+class HelpWindow;
 class IndexListModel;
 class ResultsBox;
 class TForm2;
@@ -44,14 +45,25 @@ class TForm1 : public QMainWindow {
     TForm2* parametersWindow() const { return Form2; }
     // Shows the editor state in every control.
     void refresh();
+    // Opens a measurement file as the open button does after its dialog.
+    void openFile(const QString& path);
+    // The program's arguments without the program itself: the first one names the file to open.
+    void openFromArguments(const QStringList& arguments);
+    QMenu* recentMenu() const { return recentMenu_; }
+    HelpWindow* helpWindow() const { return help_; }
+    void showHelp();
 
   protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void buildToolbar();
+    void addShortcutsAndHelpTexts();
+    void fillRecentMenu();
     void buildStationRow(QWidget* central);
     void buildTargetGroup(QWidget* central);
     void run(void (Editor::*handler)());
@@ -74,6 +86,8 @@ class TForm1 : public QMainWindow {
     QProgressBar* progress_ = nullptr;
     ResultsBox* GroupBox3 = nullptr;
     TForm2* Form2 = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    HelpWindow* help_ = nullptr;
     bool activated_ = false;
     bool refreshing_ = false;
     std::vector<std::string> shownPanelLines_;

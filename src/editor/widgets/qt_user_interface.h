@@ -18,8 +18,10 @@ class QtUserInterface : public UserInterface {
     ~QtUserInterface() override;
 
     std::string chooseFile(const std::string& title, const std::string& filter,
-                           const std::string& defaultExtension) override;
+                           const std::string& defaultExtension,
+                           const std::string& startFolder) override;
     bool ask(const std::string& question) override;
+    bool askDestructive(const std::string& question) override;
     Answer askYesNoCancel(const std::string& question) override;
     void message(const std::string& text) override;
     void error(const std::string& text) override;
