@@ -194,6 +194,30 @@ void TForm1::buildToolbar() {
 
 namespace {
 
+// A text field would keep Ctrl+Home, Ctrl+End and the like for itself: the window's shortcuts
+// go first.
+class ShortcutsFirst : public QObject {
+  public:
+    ShortcutsFirst(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        const QKeySequence keys(static_cast<QKeyEvent*>(e)->keyCombination());
+        for (QAction* a : window_->findChildren<QAction*>())
+            if (a->shortcut() == keys && !keys.isEmpty()) {
+                e->ignore();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
 struct ActionKeys {
     ToolButton button;
     QKeySequence keys;
@@ -253,7 +277,7 @@ void TForm1::addShortcutsAndHelpTexts() {
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(open)))
             button->setPopupMode(QToolButton::MenuButtonPopup);
     fillRecentMenu();
-    qApp->installEventFilter(this); // see eventFilter: the shortcuts before the text fields
+    qApp->installEventFilter(new ShortcutsFirst(this, this));
 }
 
 void TForm1::fillRecentMenu() {
@@ -475,20 +499,6 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    // A text field would keep Ctrl+Home, Ctrl+End and the like for itself: the window's
-    // shortcuts go first.
-    if (e->type() == QEvent::ShortcutOverride) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QKeySequence keys(k->keyCombination());
-        if (w && w->window() == this)
-            for (const auto& [b, a] : actions_)
-                if (!a->shortcut().isEmpty() && a->shortcut() == keys) {
-                    e->ignore();
-                    return true;
-                }
-        return false;
-    }
     if (watched == StringGrid1 && e->type() == QEvent::KeyRelease) {
         auto* k = static_cast<QKeyEvent*>(e);
         GridKey key = k->key() == Qt::Key_Insert   ? GridKey::Insert
