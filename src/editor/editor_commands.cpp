@@ -18,6 +18,7 @@
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -38,6 +39,24 @@ class Throttle {
 
   private:
     std::chrono::steady_clock::time_point last_{};
+};
+
+// Keeps the window's share of a long run small: after each showing of the progress the next
+// one waits at least 200 ms and twenty times as long as the showing took, so that a slow
+// display (a remote X server, a big window) costs at most about 5 % of the run.
+class DisplayBudget {
+  public:
+    using Clock = std::chrono::steady_clock;
+    template <typename Show> void offer(Show&& show) {
+        const auto start = Clock::now();
+        if (start < next_) return;
+        show();
+        const auto end = Clock::now();
+        next_ = end + std::max<Clock::duration>(std::chrono::milliseconds(200), 20 * (end - start));
+    }
+
+  private:
+    Clock::time_point next_{};
 };
 
 } // namespace
@@ -90,7 +109,7 @@ void Editor::ToolButton2Click() {
         // Opened on its own first, so that a file that cannot be read is told apart from a
         // BEB file that cannot be written.
         MeasurementFile(st_.AktFileName).close();
-        Throttle throttle;
+        DisplayBudget display;
         std::uint64_t stations = 0, reached = 0;
         ExportResult result;
         try {
@@ -98,11 +117,12 @@ void Editor::ToolButton2Click() {
                                    [&](std::uint64_t done, std::uint64_t total) {
                                        ++stations;
                                        reached = done;
-                                       if (!throttle.due()) return;
-                                       const bool modified = st_.Modified;
-                                       DisplayData(st_);
-                                       st_.Modified = modified;
-                                       ui_.progress(done, total, true);
+                                       display.offer([&] {
+                                           const bool modified = st_.Modified;
+                                           DisplayData(st_);
+                                           st_.Modified = modified;
+                                           ui_.progress(done, total, true);
+                                       });
                                    });
         } catch (const KaloviraError& e) {
             restore();
