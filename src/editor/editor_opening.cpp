@@ -85,6 +85,9 @@ void Editor::openChosenFile(std::string path) {
                                  ui_.progress(done, total, false);
                              });
             });
+            // The targets found before the damage can be chosen as usual.
+            if (st_.targetIndex.selected() < 0 && !st_.targetIndex.empty())
+                st_.targetIndex.select(0);
             ui_.progress(0, 0, false);
         },
         path);

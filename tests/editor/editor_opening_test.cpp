@@ -119,6 +119,7 @@ TEST(EditorOpenDamaged, TellsWhatAndWhereThenShowsWhatCanBeRead) {
         EXPECT_NE(text.find("Gezeigt wird, was sich davon lesen lässt."), std::string::npos);
         EXPECT_EQ(s.st().fields[FieldEditPS], "A");
         EXPECT_EQ(s.st().stationIndex.count(), c.stationsShown);
+        EXPECT_EQ(s.st().targetIndex.selected(), 0);
         EXPECT_TRUE(s.ed.enabled(ToolButton::ExportBeb));
         EXPECT_FALSE(s.ui.busy);
     }

@@ -67,7 +67,7 @@ HelpWindow::HelpWindow(const std::vector<QAction*>& actions, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(browser_);
     layout->addWidget(buttons);
-    resize(640, 460);
+    resize(660, 560);
 }
 
 QString HelpWindow::text() const {
