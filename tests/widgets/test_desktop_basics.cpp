@@ -88,6 +88,22 @@ class DesktopBasicsTest : public QObject {
         QTRY_COMPARE(QString::fromStdString(form->editor().state().AktFileName),
                      QString::fromStdString(path));
         QCOMPARE(shownStation(), QString("A"));
+
+        // Dropped on a field that takes text: opened all the same, the field left alone.
+        const std::string other = dir.write(
+            "X.BIN", kaltest::BinBuilder().station(kaltest::simpleStation("X", 1)).bytes());
+        QWidget* field = form->stationCombo()->lineEdit();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
+        data.setText(QString::fromStdString(other));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &drop);
+        QTRY_COMPARE(QString::fromStdString(form->editor().state().AktFileName),
+                     QString::fromStdString(other));
+        QCOMPARE(form->stationCombo()->currentText(), QString("X"));
     }
 
     void shortcutsTriggerTheirActionsAndShowInTheTooltips() {

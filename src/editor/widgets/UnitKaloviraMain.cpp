@@ -194,6 +194,43 @@ void TForm1::buildToolbar() {
 
 namespace {
 
+// The first dropped file that is a measurement file.
+QString droppedMeasurementFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QStringLiteral(".BIN"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return {};
+}
+
+// A measurement file dropped anywhere on the window opens it; a text field it lands on does not
+// take its path as text.
+class MeasurementFileDrops : public QObject {
+  public:
+    MeasurementFileDrops(QWidget* window, std::function<void(const QString&)> open)
+        : QObject(window), window_(window), open_(std::move(open)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const auto type = e->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        auto* drop = static_cast<QDropEvent*>(e);
+        const QString path = droppedMeasurementFile(drop->mimeData());
+        if (path.isEmpty()) return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop) open_(path);
+        return true;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void(const QString&)> open_;
+};
+
 // A text field would keep Ctrl+Home, Ctrl+End and the like for itself: the window's shortcuts
 // go first.
 class ShortcutsFirst : public QObject {
@@ -278,6 +315,11 @@ void TForm1::addShortcutsAndHelpTexts() {
             button->setPopupMode(QToolButton::MenuButtonPopup);
     fillRecentMenu();
     qApp->installEventFilter(new ShortcutsFirst(this, this));
+    qApp->installEventFilter(new MeasurementFileDrops(this, [this](const QString& path) {
+        // Opened once the drop is over: its questions must not run inside the drag.
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    }));
 }
 
 void TForm1::fillRecentMenu() {
@@ -315,33 +357,6 @@ void TForm1::showHelp() {
     help_->show();
     help_->raise();
     help_->activateWindow();
-}
-
-namespace {
-
-// The first dropped file that is a measurement file.
-QString droppedMeasurementFile(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return {};
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile() &&
-            url.toLocalFile().endsWith(QStringLiteral(".BIN"), Qt::CaseInsensitive))
-            return url.toLocalFile();
-    return {};
-}
-
-} // namespace
-
-void TForm1::dragEnterEvent(QDragEnterEvent* e) {
-    if (!droppedMeasurementFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
-}
-
-void TForm1::dropEvent(QDropEvent* e) {
-    const QString path = droppedMeasurementFile(e->mimeData());
-    if (path.isEmpty()) return;
-    e->acceptProposedAction();
-    // Opened once the drop is over: its questions must not run inside the drag.
-    QMetaObject::invokeMethod(
-        this, [this, path] { openFile(path); }, Qt::QueuedConnection);
 }
 
 void TForm1::buildStationRow(QWidget* central) {
