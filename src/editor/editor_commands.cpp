@@ -41,9 +41,10 @@ class Throttle {
     std::chrono::steady_clock::time_point last_{};
 };
 
-// Keeps the window's share of a long run small: after each showing of the progress the next
-// one waits at least 200 ms and twenty times as long as the showing took, so that a slow
-// display (a remote X server, a big window) costs at most about 5 % of the run.
+// Keeps the window's share of a long run small: the progress is first shown after 200 ms (a
+// short run shows none), and after each showing the next one waits at least 200 ms and twenty
+// times as long as the showing took, so that a slow display (a remote X server, a big window)
+// costs at most about 5 % of the run.
 class DisplayBudget {
   public:
     using Clock = std::chrono::steady_clock;
@@ -56,7 +57,7 @@ class DisplayBudget {
     }
 
   private:
-    Clock::time_point next_{};
+    Clock::time_point next_ = Clock::now() + std::chrono::milliseconds(200);
 };
 
 } // namespace
