@@ -203,23 +203,25 @@ void Editor::ToolButton19Click() {
 }
 
 void Editor::saveCheckList(const std::string& path) {
-    guarded([&] {
-        bool complete = false;
-        try {
-            TextFileWriter out(path, TextFileWriter::Mode::Create);
-            {
-                CancellableProgress progress(ui_);
-                complete = CheckDoppelmessungen(
-                    st_.AktFileName, st_.stationIndex, limits_,
-                    [&](const std::string& line) { out.writeLine(line); }, std::ref(progress));
+    guarded(
+        [&] {
+            bool complete = false;
+            try {
+                TextFileWriter out(path, TextFileWriter::Mode::Create);
+                {
+                    CancellableProgress progress(ui_);
+                    complete = CheckDoppelmessungen(
+                        st_.AktFileName, st_.stationIndex, limits_,
+                        [&](const std::string& line) { out.writeLine(line); }, std::ref(progress));
+                }
+                out.close();
+            } catch (...) {
+                std::remove(path.c_str()); // no partial list left behind
+                throw;
             }
-            out.close();
-        } catch (...) {
-            std::remove(path.c_str()); // no partial list left behind
-            throw;
-        }
-        if (!complete) std::remove(path.c_str());
-    });
+            if (!complete) std::remove(path.c_str());
+        },
+        path); // the list file: the measurement file has just been read by the check
 }
 
 void Editor::ToolButton12Click() {
@@ -349,7 +351,7 @@ void Editor::limitEdited(LimitField f, const std::string& text) {
 }
 
 void Editor::ParamsFormClose() {
-    guarded([&] { SaveIniFile(iniPath_, limits_); });
+    guarded([&] { SaveIniFile(iniPath_, limits_); }, iniPath_);
 }
 
 } // namespace kal

@@ -101,17 +101,41 @@ TEST(EditorExport, StatusNamesTheBebFileAndTheStations) {
 }
 
 TEST(EditorFileMessages, NameTheFileConcerned) {
-    EditorSession s(twoStations());
-    setFileFaultHook([](FileOp op) { return op == FileOp::Create ? EACCES : 0; });
-    s.ed.ToolButton2Click();
-    setFileFaultHook({});
-    EXPECT_EQ(s.ui.errors, std::vector<std::string>{"Dateizugriff verweigert\nDatei: " +
-                                                    s.dir.path("E.BEB").string()});
-
-    s.ui.errors.clear();
-    std::filesystem::remove(s.path); // gone behind the editor's back
-    s.ed.ToolButton2Click();
-    EXPECT_EQ(s.ui.errors, std::vector<std::string>{"Datei nicht gefunden\nDatei: " + s.path});
+    struct Case {
+        const char* what;
+        const char* message;
+        const char* file; // in the session's folder
+        std::function<void(EditorSession&)> act;
+    } cases[] = {
+        {"BEB file refused", "Dateizugriff verweigert", "E.BEB",
+         [](EditorSession& s) {
+             setFileFaultHook([](FileOp op) { return op == FileOp::Create ? EACCES : 0; });
+             s.ed.ToolButton2Click();
+         }},
+        {"measurement file gone", "Datei nicht gefunden", "E.BIN",
+         [](EditorSession& s) {
+             std::filesystem::remove(s.path);
+             s.ed.ToolButton2Click();
+         }},
+        {"settings file refused", "Dateizugriff verweigert", "KALOVIRAinBEB.INI",
+         [](EditorSession& s) {
+             setFileFaultHook([](FileOp op) { return op == FileOp::Create ? EACCES : 0; });
+             s.ed.ParamsFormClose();
+         }},
+        {"check list refused", "Dateizugriff verweigert", "LISTE.TXT",
+         [](EditorSession& s) {
+             setFileFaultHook([](FileOp op) { return op == FileOp::Create ? EACCES : 0; });
+             s.ed.saveCheckList(s.dir.path("LISTE.TXT").string());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorSession s(twoStations());
+        c.act(s);
+        setFileFaultHook({});
+        EXPECT_EQ(s.ui.errors, std::vector<std::string>{std::string(c.message) +
+                                                        "\nDatei: " + s.dir.path(c.file).string()});
+    }
 }
 
 TEST(EditorCheck, AnEmptyResultSaysNoDifferencesWereFound) {
