@@ -27,9 +27,7 @@ double best(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QApplication app(argc, argv);
     const double mb = argc > 1 ? std::atof(argv[1]) : 50;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
@@ -87,4 +85,15 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

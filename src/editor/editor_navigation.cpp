@@ -22,7 +22,7 @@ std::string versionCaption(std::uint32_t iVersion) {
 
 // The message of a failure of a system call or of a damaged file, with the file it concerns.
 std::string withFileNamed(const KaloviraError& e, const std::string& path) {
-    const std::string text = e.what();
+    std::string text = e.what();
     const bool aboutAFile =
         e.kind() == ErrorKind::InputOutput || e.kind() == ErrorKind::DamagedFile;
     if (!aboutAFile || path.empty() || text.find(path) != std::string::npos) return text;

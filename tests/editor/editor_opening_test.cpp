@@ -145,7 +145,7 @@ TEST(EditorExport, AStopAtADamagedBlockNamesTheBebFileAndWhatItHolds) {
                                "\nDie Ausgabe endet am beschädigten Block bei Offset 257: die "
                                "BEB-Datei " +
                                beb + " enthält die 1 Standpunkt davor."});
-    EXPECT_NE(readFile(beb).find("A"), std::string::npos);
+    EXPECT_NE(readFile(beb).find('A'), std::string::npos);
     EXPECT_FALSE(s.ui.busy);
     EXPECT_EQ(fieldText(s.st().PS.sNR), "A");
 }
