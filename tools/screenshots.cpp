@@ -17,10 +17,12 @@ namespace {
 class Script : public kal::UserInterface {
   public:
     explicit Script(std::string file) : file_(std::move(file)) {}
-    std::string chooseFile(const std::string&, const std::string&, const std::string&) override {
+    std::string chooseFile(const std::string&, const std::string&, const std::string&,
+                           const std::string&) override {
         return file_;
     }
     bool ask(const std::string&) override { return false; }
+    bool askDestructive(const std::string&) override { return false; }
     Answer askYesNoCancel(const std::string&) override { return Answer::Cancel; }
     void message(const std::string&) override {}
     void error(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }

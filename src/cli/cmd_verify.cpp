@@ -9,11 +9,7 @@ int runVerify(const ParsedArgs& args, Io& io) {
     const VerifyReport rep = verifyMeasurementFile(args.positional(0));
     std::uint64_t total = rep.moreFindings;
     for (const VerifyFinding& f : rep.findings) {
-        io.out << "Offset " << f.offset << ": " << f.text;
-        if (f.count > 1)
-            io.out << " (gleich in " << f.count << " Blöcken hintereinander bis Offset "
-                   << f.lastOffset << ")";
-        io.out << "\n";
+        io.out << findingLine(f) << "\n";
         total += f.count;
     }
     if (rep.moreFindings > 0)

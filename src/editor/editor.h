@@ -6,6 +6,7 @@
 #include "editor/editor_state.h"
 #include "editor/user_interface.h"
 #include "measurement/safe_change.h"
+#include "measurement/verify.h"
 
 #include <functional>
 #include <string>
@@ -18,6 +19,22 @@ inline constexpr const char* kBinFilter = "KALOVIRA Binärdatei|*.BIN";
 
 // Why saving and changing targets are refused while no station is read completely.
 inline constexpr const char* kNoStationShown = "Kein Standpunkt geladen";
+
+// Why deleting, inserting and the board height correction are refused while locked.
+inline constexpr const char* kEditingLocked =
+    "Die Daten sind gesperrt. Zum Bearbeiten erst mit dem Schloss entsperren.";
+
+// Said when append is asked for before a file is open.
+inline constexpr const char* kNoFileToAppendTo =
+    "Keine Messdatei geöffnet – bitte zuerst die Datei öffnen, an die angehängt werden soll";
+
+// The question when a file of the old format is opened.
+inline constexpr const char* kConvertOnOpening =
+    "Die Datei hat das Format Ver. 1. Jetzt in Ver. 2 umwandeln?";
+
+// Said after a data check that found nothing.
+inline constexpr const char* kNoDifferencesFound =
+    "Keine Unterschiede über den Grenzwerten gefunden";
 
 // The toolbar's buttons by what they do; the comment names the window's control.
 enum class ToolButton {
@@ -79,8 +96,13 @@ class Editor {
     bool hasUnsavedEdits() const { return st_.userEdited; }
 
     // Start-up and opening (toolbar, station index, navigation, sorting).
-    void FormActivate();              // window shown: lock on, limits read from the settings file
-    void ToolButton1Click();          // open a measurement file, build both indexes, show station 1
+    void FormActivate();     // window shown: lock on, limits read from the settings file
+    void ToolButton1Click(); // open a measurement file, build both indexes, show station 1
+    // Opens the file at `path` as the open button does after its dialog (a file given on the
+    // command line, dropped on the window or chosen from the recent files).
+    void openFile(const std::string& path);
+    // The files opened last, newest first.
+    const std::vector<std::string>& recentFiles() const { return recentFiles_; }
     void ComboBoxPSSelect();          // read and show the station selected in Standpunktwahl
     void chooseStation(int entry);    // the user picked an entry of ComboBoxPS
     void ComboBoxZPSelect(int entry); // Zielpunktwahl: show the station that observed it
@@ -126,8 +148,21 @@ class Editor {
     void ParamsFormClose(); // parameters window closed by the user: limits written
 
   private:
-    // Runs one handler: a failure ends it with the message; the cursor comes back.
-    void guarded(const std::function<void()>& body);
+    // Runs one handler: a failure ends it with the message; the cursor comes back. A file
+    // error names the file: `file`, or the open file when none is given.
+    void guarded(const std::function<void()>& body, const std::string& file = {});
+    // Opening, once the path is known: a version-1 file is offered for conversion first, a
+    // damaged one is reported and shown as far as it can be read.
+    void openChosenFile(std::string path);
+    // The conversion asked for on opening: the path of the converted file, empty if none.
+    std::string convertOnOpening(const std::string& path);
+    // Tells the file's damage, as the check of the whole file found it, before what can be
+    // shown is shown. False when the file is sound.
+    bool reportDamage(const VerifyReport& report);
+    void rememberRecentFile(const std::string& path);
+    // The folder the file dialogs start in: that of the file opened last.
+    std::string startFolder() const;
+
     // Before the station shown is left or read again: the user's unsaved edits are saved
     // (Ja), dropped (Nein) or kept by staying (Abbrechen, false). On Nein the station is read
     // again at once unless the caller reads or forgets it anyway.
@@ -139,6 +174,8 @@ class Editor {
     // After another program changed the file: read it again and show the station that was
     // shown (the same name and occupation) where it can still be found.
     void readFileAgain();
+    // While editing is locked: says so, true.
+    bool refusedWhileLocked();
     // Saving and changing targets need a station read completely.
     void requireStation() const;
     // Saves the station shown when modified; a block that moved is read from its new place.
@@ -167,9 +204,15 @@ class Editor {
     bool fileButtons_ = false;
     bool closeRequested_ = false;
     std::array<std::string, LimitFieldCount> limitTexts_{};
+    std::vector<std::string> recentFiles_;
 };
 
 // "KALOVIRAEdit Ver. %5.2f"
 std::string versionCaption(std::uint32_t iVersion);
+
+class KaloviraError;
+// The message of a failure of a system call or of a damaged file, with the file it concerns
+// on a line of its own (unless the message names it already).
+std::string withFileNamed(const KaloviraError& e, const std::string& path);
 
 } // namespace kal

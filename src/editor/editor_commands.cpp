@@ -13,10 +13,12 @@
 #include "io/text_file_writer.h"
 #include "measurement/append.h"
 #include "measurement/conversion.h"
+#include "measurement/measurement_file.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -38,6 +40,48 @@ class Throttle {
   private:
     std::chrono::steady_clock::time_point last_{};
 };
+
+// Keeps the window's share of a long run small: the progress is first shown after 200 ms (a
+// short run shows none), and after each showing the next one waits at least 200 ms and twenty
+// times as long as the showing took, so that a slow display (a remote X server, a big window)
+// costs at most about 5 % of the run.
+class DisplayBudget {
+  public:
+    using Clock = std::chrono::steady_clock;
+    template <typename Show> void offer(Show&& show) {
+        const auto start = Clock::now();
+        if (start < next_) return;
+        show();
+        const auto end = Clock::now();
+        next_ = end + std::max<Clock::duration>(std::chrono::milliseconds(200), 20 * (end - start));
+    }
+
+  private:
+    Clock::time_point next_ = Clock::now() + std::chrono::milliseconds(200);
+};
+
+} // namespace
+
+namespace {
+
+std::string stationCount(std::uint64_t n) {
+    return std::to_string(n) + (n == 1 ? " Standpunkt" : " Standpunkte");
+}
+
+// An export that stopped: what went wrong, in which file, and what the BEB file holds.
+KaloviraError exportStopped(const KaloviraError& e, const std::string& binPath,
+                            const std::string& bebPath, std::uint64_t stations,
+                            std::uint64_t damagedAt) {
+    if (e.kind() == ErrorKind::DamagedFile)
+        return KaloviraError(withFileNamed(e, binPath) +
+                             "\nDie Ausgabe endet am beschädigten Block bei Offset " +
+                             std::to_string(damagedAt) + ": die BEB-Datei " + bebPath +
+                             " enthält die " + stationCount(stations) + " davor.");
+    std::string text = withFileNamed(e, bebPath);
+    if (stations > 0)
+        text += "\nDie BEB-Datei enthält nur die ersten " + stationCount(stations) + ".";
+    return KaloviraError(text);
+}
 
 } // namespace
 
@@ -63,21 +107,33 @@ void Editor::ToolButton2Click() {
             ++st_.displayRevision;
         };
         BusyCursor busy(ui_);
-        Throttle throttle;
+        // Opened on its own first, so that a file that cannot be read is told apart from a
+        // BEB file that cannot be written.
+        MeasurementFile(st_.AktFileName).close();
+        DisplayBudget display;
+        std::uint64_t stations = 0, reached = 0;
+        ExportResult result;
         try {
-            KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
-                          [&](std::uint64_t done, std::uint64_t total) {
-                              if (!throttle.due() && done < total) return;
-                              const bool modified = st_.Modified;
-                              DisplayData(st_);
-                              st_.Modified = modified;
-                              ui_.progress(done, total, true);
-                          });
+            result = KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
+                                   [&](std::uint64_t done, std::uint64_t total) {
+                                       ++stations;
+                                       reached = done;
+                                       display.offer([&] {
+                                           const bool modified = st_.Modified;
+                                           DisplayData(st_);
+                                           st_.Modified = modified;
+                                           ui_.progress(done, total, true);
+                                       });
+                                   });
+        } catch (const KaloviraError& e) {
+            restore();
+            throw exportStopped(e, st_.AktFileName, bebPathFor(st_.AktFileName), stations, reached);
         } catch (...) {
             restore();
             throw;
         }
         restore();
+        status_ = "BEB-Datei " + result.bebPath + " geschrieben, " + stationCount(result.stations);
         ui_.progress(0, 0, true);
         busy.end();
     });
@@ -135,6 +191,8 @@ void Editor::ToolButton19Click() {
         }
         if (!complete)
             panel_.note = "Abgebrochen nach " + std::to_string(found) + " Zeilen";
+        else if (found == 0 && !st_.AktFileName.empty())
+            panel_.note = kNoDifferencesFound;
         else if (found > kPanelLineLimit)
             panel_.note = std::to_string(found) + " Zeilen, gezeigt werden die ersten " +
                           std::to_string(kPanelLineLimit);
@@ -145,27 +203,29 @@ void Editor::ToolButton19Click() {
 }
 
 void Editor::saveCheckList(const std::string& path) {
-    guarded([&] {
-        bool complete = false;
-        try {
-            TextFileWriter out(path, TextFileWriter::Mode::Create);
-            {
-                CancellableProgress progress(ui_);
-                complete = CheckDoppelmessungen(
-                    st_.AktFileName, st_.stationIndex, limits_,
-                    [&](const std::string& line) { out.writeLine(line); }, std::ref(progress));
+    guarded(
+        [&] {
+            bool complete = false;
+            try {
+                TextFileWriter out(path, TextFileWriter::Mode::Create);
+                {
+                    CancellableProgress progress(ui_);
+                    complete = CheckDoppelmessungen(
+                        st_.AktFileName, st_.stationIndex, limits_,
+                        [&](const std::string& line) { out.writeLine(line); }, std::ref(progress));
+                }
+                out.close();
+            } catch (...) {
+                std::remove(path.c_str()); // no partial list left behind
+                throw;
             }
-            out.close();
-        } catch (...) {
-            std::remove(path.c_str()); // no partial list left behind
-            throw;
-        }
-        if (!complete) std::remove(path.c_str());
-    });
+            if (!complete) std::remove(path.c_str());
+        },
+        path); // the list file: the measurement file has just been read by the check
 }
 
 void Editor::ToolButton12Click() {
-    if (st_.DataLocked) return;
+    if (refusedWhileLocked()) return;
     guarded([&] {
         requireStation();
         auto knobRow = [&]() -> const TZielpunkt* {
@@ -202,10 +262,14 @@ void Editor::ToolButton12Click() {
 }
 
 void Editor::ToolButton20Click() {
+    if (st_.AktFileName.empty()) {
+        ui_.message(kNoFileToAppendTo);
+        return;
+    }
     guarded([&] {
         if (!mayLeaveStation(true)) return; // the last station is shown afterwards
-        std::string src =
-            ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter, "BIN");
+        std::string src = ui_.chooseFile("Anzuhängende Beobachtungsdatei auswählen", kBinFilter,
+                                         "BIN", startFolder());
         if (!src.empty()) {
             BusyCursor busy(ui_);
             FileView view = viewOfStation(st_, -1);
@@ -226,15 +290,15 @@ void Editor::ToolButton20Click() {
 
 void Editor::ToolButton3Click() {
     guarded([&] {
-        std::string path =
-            ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN", "BIN");
+        std::string path = ui_.chooseFile("Messdatenfile auswählen", "KALOVIRA Messdaten|*.BIN",
+                                          "BIN", startFolder());
         if (path.empty()) return;
         if (!mayLeaveStation(false)) return;
         BusyCursor busy(ui_);
         takeFile(path);
         ModifyKalovirabin(
             path, st_.iVersion, [&](const std::string& text) { ui_.message(text); },
-            [&](const std::string& question) { return ui_.ask(question); },
+            [&](const std::string& question) { return ui_.askDestructive(question); },
             [&](const std::string& name) {
                 status_ = name;
                 ui_.progress(0, 0, true);
@@ -288,7 +352,7 @@ void Editor::limitEdited(LimitField f, const std::string& text) {
 }
 
 void Editor::ParamsFormClose() {
-    guarded([&] { SaveIniFile(iniPath_, limits_); });
+    guarded([&] { SaveIniFile(iniPath_, limits_); }, iniPath_);
 }
 
 } // namespace kal

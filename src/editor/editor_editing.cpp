@@ -64,6 +64,12 @@ bool Editor::FormCloseQuery() {
     return mayClose;
 }
 
+bool Editor::refusedWhileLocked() {
+    if (!st_.DataLocked) return false;
+    ui_.message(kEditingLocked);
+    return true;
+}
+
 void Editor::ToolButton5Click(bool pressed) {
     st_.DataLocked = !pressed;
 }
@@ -117,7 +123,7 @@ void Editor::StringGrid1SelectCell(int col, int row) {
 }
 
 void Editor::StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt) {
-    if (st_.DataLocked || !ctrl || shift || alt) return;
+    if (!ctrl || shift || alt) return; // while locked, the handlers say so
     if (key == GridKey::Insert)
         EinfuegenClick();
     else if (key == GridKey::Delete)
@@ -125,7 +131,7 @@ void Editor::StringGrid1KeyUp(GridKey key, bool ctrl, bool shift, bool alt) {
 }
 
 void Editor::EinfuegenClick() {
-    if (st_.DataLocked) return;
+    if (refusedWhileLocked()) return;
     guarded([&] {
         requireStation(); // the grid has its header row, the new row a record behind it
         GridModel& g = st_.grid;
@@ -142,12 +148,12 @@ void Editor::EinfuegenClick() {
 }
 
 void Editor::LoeschenClick() {
-    if (st_.DataLocked) return;
+    if (refusedWhileLocked()) return;
     guarded([&] {
         requireStation();
         GridModel& g = st_.grid;
         if (st_.AktRow < 1 || st_.AktRow > g.rowCount() - 1) return;
-        if (!ui_.ask("Zielpunkt " + g.cell(st_.AktRow, 0) + " löschen")) return;
+        if (!ui_.askDestructive("Zielpunkt " + g.cell(st_.AktRow, 0) + " löschen")) return;
         currentOffset(st_); // no station selected: nothing is changed
         for (int r = st_.AktRow + 1; r < g.rowCount(); ++r) {
             g.row(r - 1) = g.row(r);
@@ -166,10 +172,10 @@ void Editor::ToolButton6Click() {
 }
 
 void Editor::ToolButton7Click() {
-    if (st_.DataLocked) return;
+    if (refusedWhileLocked()) return;
     guarded([&] {
         requireStation();
-        if (!ui_.ask("Standpunkt löschen")) return;
+        if (!ui_.askDestructive("Standpunkt löschen")) return;
         const std::uint32_t offset = currentOffset(st_);
         FileView view = viewOfStation(st_, offset);
         DeleteStandpunkt(st_.AktFileName, offset, st_.fileStampKnown ? &view : nullptr);

@@ -20,6 +20,15 @@ std::string versionCaption(std::uint32_t iVersion) {
     return "KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2);
 }
 
+// The message of a failure of a system call or of a damaged file, with the file it concerns.
+std::string withFileNamed(const KaloviraError& e, const std::string& path) {
+    std::string text = e.what();
+    const bool aboutAFile =
+        e.kind() == ErrorKind::InputOutput || e.kind() == ErrorKind::DamagedFile;
+    if (!aboutAFile || path.empty() || text.find(path) != std::string::npos) return text;
+    return text + "\nDatei: " + path;
+}
+
 Editor::Editor(UserInterface& ui, std::string iniPath) : ui_(ui), iniPath_(std::move(iniPath)) {
     // A journal settled on opening (a change cut short undone, or one set aside) is told.
     setJournalNoticeHandler([this](const std::string& text) { ui_.message(text); });
@@ -46,7 +55,7 @@ bool Editor::enabled(ToolButton b) const {
     }
 }
 
-void Editor::guarded(const std::function<void()>& body) {
+void Editor::guarded(const std::function<void()>& body, const std::string& file) {
     std::string failure;
     bool fileChanged = false;
     try {
@@ -55,6 +64,8 @@ void Editor::guarded(const std::function<void()>& body) {
     } catch (const FileChangedError& e) {
         failure = e.what();
         fileChanged = true;
+    } catch (const KaloviraError& e) {
+        failure = withFileNamed(e, file.empty() ? st_.AktFileName : file);
     } catch (const std::bad_alloc&) {
         failure = "Zu wenig Arbeitsspeicher";
     } catch (const std::exception& e) { // KaloviraError carries the German message
@@ -149,27 +160,7 @@ void Editor::FormActivate() {
     st_.Modified = false;
     caption_ = versionCaption(st_.iVersion);
     limits_ = ReadIniFile(iniPath_);
-}
-
-void Editor::ToolButton1Click() {
-    guarded([&] {
-        std::string path = ui_.chooseFile("Beobachtungsdatei auswählen", kBinFilter, "BIN");
-        if (path.empty()) return;
-        if (!mayLeaveStation(false)) return;
-        BusyCursor busy(ui_);
-        takeFile(path);
-        caption_ = versionCaption(st_.iVersion) + " Datei: " + path;
-        // A change cut short by a crash is settled as the index is read (see the notices).
-        indexStations();
-        st_.stationIndex.select(0);
-        ComboBoxPSSelect();
-        busy.end();
-        fileButtons_ = true;
-        BuildZPIndex(
-            st_.AktFileName, st_.targetIndex,
-            [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); });
-        ui_.progress(0, 0, false);
-    });
+    recentFiles_ = ReadRecentFiles(iniPath_);
 }
 
 void Editor::setStatusPosition() {

@@ -127,6 +127,13 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), std::move(added));
 }
 
+void IniDocument::removeValue(std::string_view section, std::string_view key) {
+    auto span = findSection(section);
+    if (!span) return;
+    if (auto at = findKey(*span, key))
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));
+}
+
 std::string IniDocument::bytes() const {
     std::string out;
     for (const Line& l : lines_) {

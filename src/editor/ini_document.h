@@ -19,6 +19,9 @@ class IniDocument {
     // non-empty line, or adds the section at the end of the text.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
+    // Removes that key's line, if there is one.
+    void removeValue(std::string_view section, std::string_view key);
+
     std::string bytes() const;
 
   private:

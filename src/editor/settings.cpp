@@ -5,6 +5,7 @@
 #include "io/file_ops.h"
 #include "text/number_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -13,6 +14,18 @@ namespace kal {
 namespace {
 
 constexpr const char* kSection = "KALOVIRAPAR";
+constexpr const char* kRecentSection = "ZULETZTGEOEFFNET";
+
+std::string recentKey(std::size_t i) {
+    return "DATEI" + std::to_string(i + 1);
+}
+
+// The settings file as a document; an absent file is an empty one.
+IniDocument readIniDocument(const std::string& iniPath) {
+    std::string bytes;
+    if (int e = readWholeFile(iniPath, bytes); e != 0 && e != ENOENT) throwIoError(e);
+    return IniDocument(bytes);
+}
 
 // Quotes around a value are not part of it, as with the usual INI readers.
 std::string_view unquote(std::string_view v) {
@@ -98,6 +111,38 @@ void SaveGamaStdevs(const std::string& iniPath, const GamaStdevs& stdevs) {
     for (const GamaKey& k : kGamaKeys)
         doc.setValue(kGamaSection, k.name, formatGeneral(stdevs.*k.field));
     replaceFileContents(iniPath, doc.bytes());
+}
+
+std::vector<std::string> ReadRecentFiles(const std::string& iniPath) {
+    std::vector<std::string> files;
+    std::string bytes;
+    if (readWholeFile(iniPath, bytes) != 0) return files;
+    IniDocument doc(bytes);
+    for (std::size_t i = 0; i < kRecentFileCount; ++i) {
+        auto path = doc.value(kRecentSection, recentKey(i));
+        if (path && !path->empty() && std::find(files.begin(), files.end(), *path) == files.end())
+            files.push_back(*path);
+    }
+    return files;
+}
+
+void SaveRecentFiles(const std::string& iniPath, const std::vector<std::string>& files) {
+    if (iniPath.empty()) throw KaloviraError(msg::InvalidFileName);
+    IniDocument doc = readIniDocument(iniPath);
+    for (std::size_t i = 0; i < kRecentFileCount; ++i) {
+        if (i < files.size())
+            doc.setValue(kRecentSection, recentKey(i), files[i]);
+        else
+            doc.removeValue(kRecentSection, recentKey(i));
+    }
+    replaceFileContents(iniPath, doc.bytes());
+}
+
+std::vector<std::string> withRecentFile(std::vector<std::string> files, const std::string& opened) {
+    std::erase(files, opened);
+    files.insert(files.begin(), opened);
+    if (files.size() > kRecentFileCount) files.resize(kRecentFileCount);
+    return files;
 }
 
 } // namespace kal

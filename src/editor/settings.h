@@ -5,7 +5,9 @@
 #include "computations/limits.h"
 #include "network/gama_stdevs.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kal {
 
@@ -25,5 +27,20 @@ void SaveIniFile(const std::string& iniPath, const Limits& limits);
 // the limits: a value that is missing or unusable gives its default.
 GamaStdevs ReadGamaStdevs(const std::string& iniPath);
 void SaveGamaStdevs(const std::string& iniPath, const GamaStdevs& stdevs);
+
+// How many recently opened files are remembered.
+inline constexpr std::size_t kRecentFileCount = 8;
+
+// The files opened last, newest first, from their own section of the settings file; none
+// when it cannot be read.
+std::vector<std::string> ReadRecentFiles(const std::string& iniPath);
+
+// Writes the list into that section (as many keys as files, others removed); the rest of the
+// file stays as it is. Throws KaloviraError on failure.
+void SaveRecentFiles(const std::string& iniPath, const std::vector<std::string>& files);
+
+// `opened` in front of the list, an earlier place of the same path given up, at most
+// kRecentFileCount files kept.
+std::vector<std::string> withRecentFile(std::vector<std::string> files, const std::string& opened);
 
 } // namespace kal

@@ -11,8 +11,10 @@ class UserInterface {
   public:
     virtual ~UserInterface() = default;
     // File-open dialog; the filter is given as "Description|*.EXT". Empty when cancelled.
+    // It starts in `startFolder` when one is given.
     virtual std::string chooseFile(const std::string& title, const std::string& filter,
-                                   const std::string& defaultExtension) = 0;
+                                   const std::string& defaultExtension,
+                                   const std::string& startFolder = {}) = 0;
     // Confirmation box with Yes and No.
     virtual bool ask(const std::string& question) = 0;
     // A question about a listing (UTF-8 lines): the whole listing is shown while the user
@@ -23,6 +25,9 @@ class UserInterface {
         (void)lines;
         return ask(question);
     }
+    // A question whose Yes destroys data (deletes, overwrites): No is its default button,
+    // so that Enter never destroys.
+    virtual bool askDestructive(const std::string& question) = 0;
     // Question with Yes, No and Cancel.
     enum class Answer { Yes, No, Cancel };
     virtual Answer askYesNoCancel(const std::string& question) = 0;

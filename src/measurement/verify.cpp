@@ -178,6 +178,14 @@ void walkByLinks(ByteFile& f, VerifyReport& rep, const Sequence& seq) {
 
 } // namespace
 
+std::string findingLine(const VerifyFinding& f) {
+    std::string line = "Offset " + num(f.offset) + ": " + f.text;
+    if (f.count > 1)
+        line += " (gleich in " + num(f.count) + " Blöcken hintereinander bis Offset " +
+                num(f.lastOffset) + ")";
+    return line;
+}
+
 VerifyReport verifyMeasurementFile(const std::string& path) {
     MeasurementFile f(path, FileMode::ReadOnly); // an interrupted change is settled on opening
     VerifyReport rep;

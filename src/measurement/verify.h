@@ -34,4 +34,7 @@ struct VerifyReport {
 // are merged and the findings kept are bounded.
 VerifyReport verifyMeasurementFile(const std::string& path);
 
+// One finding as a line: where, what, and how many blocks in a row it covers.
+std::string findingLine(const VerifyFinding& f);
+
 } // namespace kal

@@ -95,6 +95,7 @@ TEST(EditorCheck, AFailureClosesTheProgress) {
     Session s(BinBuilder().raw(bytes));
     s.dir.write("E.BIN", bytes.substr(0, bytes.size() - 20)); // cut short after opening
     s.ed.ToolButton19Click();
-    EXPECT_EQ(s.ui.errors, std::vector<std::string>{"Versuch hinter dem Dateiende zu lesen"});
+    EXPECT_EQ(s.ui.errors,
+              std::vector<std::string>{"Versuch hinter dem Dateiende zu lesen\nDatei: " + s.path});
     EXPECT_FALSE(s.ui.cancellableOpen);
 }

@@ -36,19 +36,10 @@ TEST(EditorExport, KeepsTheSelectedStationAndItsUnsavedEdits) {
     EXPECT_EQ(f64At(readFile(s.path), 40), 22.5);
 }
 
-TEST(EditorExport, NothingOpenDoesNothingAndFailuresAreShown) {
+TEST(EditorExport, NothingOpenDoesNothing) {
     Session none;
     none.ed.ToolButton2Click();
     EXPECT_EQ(none.ui.busyCalls, 0);
-
-    std::string bytes =
-        BinBuilder().station(simpleStation("A", 1)).station(simpleStation("B", 2)).bytes();
-    Session s(BinBuilder().raw(bytes));
-    s.dir.write("E.BIN", bytes.substr(0, bytes.size() - 20)); // cut short after opening
-    s.ed.ToolButton2Click();
-    EXPECT_EQ(s.ui.errors, std::vector<std::string>{"Versuch hinter dem Dateiende zu lesen"});
-    EXPECT_FALSE(s.ui.busy);
-    EXPECT_EQ(fieldText(s.st().PS.sNR), "A");
 }
 
 TEST(EditorCheck, PanelShowsTheLinesAndEscapeHidesIt) {
@@ -108,12 +99,6 @@ TEST(EditorAppend, AppendsShowsCountAndTheLastStation) {
     s.ed.ToolButton8Click();
     s.ed.ToolButton20Click(); // cancelled: still rebuilt, last shown
     EXPECT_EQ(s.ed.statusText(), "Standpunkt 3 von 3");
-
-    Session none;
-    none.ui.files.push_back(src);
-    none.ed.ToolButton20Click();
-    ASSERT_EQ(none.ui.errors.size(), 1u);
-    EXPECT_NE(none.ui.errors[0].find("Keine Messdatei"), std::string::npos);
 }
 
 TEST(EditorParameters, FieldsRoundTheLimitsAndBadTextsAreRefused) {

@@ -166,7 +166,8 @@ TEST(EditorEditing, DeletingStations) {
     s.ui.answers = {true};
     s.ed.ToolButton7Click(); // the only station: empty file, the rebuild stops
     EXPECT_EQ(s.file().size(), 0u);
-    EXPECT_EQ(s.ui.errors, std::vector<std::string>{"Versuch hinter dem Dateiende zu lesen"});
+    EXPECT_EQ(s.ui.errors,
+              std::vector<std::string>{"Versuch hinter dem Dateiende zu lesen\nDatei: " + s.path});
     EXPECT_TRUE(s.st().stationIndex.empty());
     s.st().Modified = true;
     s.ed.ToolButton6Click(); // nothing selected: no block may be overwritten

@@ -75,7 +75,8 @@ TEST(EditorOpen, MissingFileShowsTheMessageAndRestoresTheCursor) {
     ed.FormActivate();
     ui.files.push_back(dir.path("fehlt.BIN").string());
     ed.ToolButton1Click();
-    EXPECT_EQ(ui.errors, std::vector<std::string>{"Datei nicht gefunden"});
+    EXPECT_EQ(ui.errors, std::vector<std::string>{"Datei nicht gefunden\nDatei: " +
+                                                  dir.path("fehlt.BIN").string()});
     EXPECT_FALSE(ui.busy);
     EXPECT_FALSE(ed.enabled(ToolButton::SaveStation)); // buttons keep their state
 }

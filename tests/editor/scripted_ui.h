@@ -10,12 +10,14 @@ namespace kaltest {
 
 class ScriptedUi : public kal::UserInterface {
   public:
-    std::deque<std::string> files;   // answers of the file dialog ("" cancels)
-    std::deque<bool> answers;        // answers of the Yes/No questions
-    std::deque<Answer> choices;      // answers of the Yes/No/Cancel questions (none: Cancel)
-    std::vector<std::string> titles; // file dialog titles
+    std::deque<std::string> files;    // answers of the file dialog ("" cancels)
+    std::deque<bool> answers;         // answers of the Yes/No questions
+    std::deque<Answer> choices;       // answers of the Yes/No/Cancel questions (none: Cancel)
+    std::vector<std::string> titles;  // file dialog titles
+    std::vector<std::string> folders; // the folders the file dialog starts in
     std::vector<std::string> questions, messages, errors;
     std::vector<std::vector<std::string>> listings; // shown with their questions
+    std::vector<std::string> destructive;           // questions asked with No as the default
     int beeps = 0;
     bool busy = false;
     int busyCalls = 0;
@@ -25,9 +27,10 @@ class ScriptedUi : public kal::UserInterface {
     int cancelAtCall = -1;    // that call (from 1) and every later one answers "cancelled"
     bool cancellableOpen = false;
 
-    std::string chooseFile(const std::string& title, const std::string&,
-                           const std::string&) override {
+    std::string chooseFile(const std::string& title, const std::string&, const std::string&,
+                           const std::string& startFolder) override {
         titles.push_back(title);
+        folders.push_back(startFolder);
         if (files.empty()) return {};
         std::string f = files.front();
         files.pop_front();
@@ -43,6 +46,10 @@ class ScriptedUi : public kal::UserInterface {
     bool askAboutListing(const std::string& q, const std::string&,
                          const std::vector<std::string>& lines) override {
         listings.push_back(lines);
+        return ask(q);
+    }
+    bool askDestructive(const std::string& q) override {
+        destructive.push_back(q);
         return ask(q);
     }
     void message(const std::string& t) override { messages.push_back(t); }

@@ -127,3 +127,37 @@ TEST(SaveIniFile, FailureKeepsTheOldFile) {
     // A missing folder is made; a file where the folder must be is an error.
     EXPECT_THROW(SaveIniFile(dir.path("K.INI/sub/K.INI").string(), Limits{}), KaloviraError);
 }
+
+TEST(RecentFiles, OwnSectionWrittenAndReadBackTheRestKept) {
+    kaltest::TempDir dir;
+    const std::string before = "; Kommentar\r\n[KALOVIRAPAR]\r\nMAXHZ=0.001\r\n[Mine]\r\nkeep=me";
+    const std::string path = dir.write("K.INI", before);
+    SaveRecentFiles(path, {"/m/B.BIN", "/m/A B=1.BIN"});
+    EXPECT_EQ(kaltest::readFile(path), before + "\r\n[ZULETZTGEOEFFNET]\r\nDATEI1=/m/B.BIN\r\n"
+                                                "DATEI2=/m/A B=1.BIN\r\n");
+    EXPECT_EQ(ReadRecentFiles(path), (std::vector<std::string>{"/m/B.BIN", "/m/A B=1.BIN"}));
+    SaveRecentFiles(path, {"/m/C.BIN"}); // a shorter list leaves no stale key behind
+    EXPECT_EQ(kaltest::readFile(path), before + "\r\n[ZULETZTGEOEFFNET]\r\nDATEI1=/m/C.BIN\r\n");
+    EXPECT_EQ(ReadIniFile(path).MaxHz, 0.001);
+
+    EXPECT_TRUE(ReadRecentFiles(dir.path("none.INI").string()).empty());
+    // Gaps, repeats and empty values in a file edited by hand.
+    const std::string hand =
+        dir.write("H.INI", "[zuletztgeoeffnet]\nDATEI3=/x/C.BIN\nDATEI1=/x/A.BIN\nDATEI2=\n"
+                           "DATEI4=/x/A.BIN\nDATEI9=/x/Z.BIN\n");
+    EXPECT_EQ(ReadRecentFiles(hand), (std::vector<std::string>{"/x/A.BIN", "/x/C.BIN"}));
+}
+
+TEST(RecentFiles, NewestFirstWithoutRepeatsAndAtMostEight) {
+    std::vector<std::string> list;
+    for (int i = 1; i <= 10; ++i)
+        list = withRecentFile(std::move(list), "/f/" + std::to_string(i) + ".BIN");
+    ASSERT_EQ(list.size(), kRecentFileCount);
+    EXPECT_EQ(list.front(), "/f/10.BIN");
+    EXPECT_EQ(list.back(), "/f/3.BIN");
+    list = withRecentFile(std::move(list), "/f/5.BIN");
+    EXPECT_EQ(list.size(), kRecentFileCount);
+    EXPECT_EQ(list[0], "/f/5.BIN");
+    EXPECT_EQ(list[1], "/f/10.BIN");
+    EXPECT_EQ(std::count(list.begin(), list.end(), "/f/5.BIN"), 1);
+}

@@ -77,7 +77,7 @@ class MainWindowTest : public QObject {
         QVERIFY(form->action(ToolButton::DataCheck)->isEnabled());
         QVERIFY(!form->action(ToolButton::ConvertVersion1)->isVisible());
         QCOMPARE(form->action(ToolButton::Open)->toolTip(),
-                 QString::fromUtf8("Kalovira Datei  öffnen"));
+                 QString::fromUtf8("Kalovira Datei  öffnen (Strg+O)"));
         QVERIFY(form->stationField(FieldEditPS)->isReadOnly());
     }
 

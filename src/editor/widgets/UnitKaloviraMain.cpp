@@ -5,6 +5,7 @@
 #include "editor/widgets/cp1252_validator.h"
 #include "editor/widgets/frozen_column_table.h"
 #include "editor/widgets/grid_table_model.h"
+#include "editor/widgets/help_window.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
 #include "editor/widgets/occupation.h"
@@ -16,6 +17,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -36,6 +41,8 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace kal {
@@ -123,7 +130,9 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
     editor_ = std::make_unique<Editor>(*dialogs_, std::move(iniPath));
 
     setWindowTitle(QString::fromUtf8(editor_->caption()));
+    setAcceptDrops(true);
     buildToolbar();
+    addShortcutsAndHelpTexts();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(8, 4, 8, 4);
@@ -239,7 +248,7 @@ void TForm1::buildToolbar() {
             Form2->activateWindow();
             Form2->FormActivate();
         });
-    add(ToolButton::Help, themeIcon("help-contents", helpIcon()), "Hilfe", [] {});
+    add(ToolButton::Help, themeIcon("help-contents", helpIcon()), "Hilfe", [this] { showHelp(); });
     bar->addSeparator();
     add(ToolButton::Quit,
         themeIcon("application-exit", s->standardIcon(QStyle::SP_DialogCloseButton)),
@@ -247,6 +256,173 @@ void TForm1::buildToolbar() {
             editor_->ToolButton4Click();
             close();
         });
+}
+
+namespace {
+
+// The first dropped file that is a measurement file.
+QString droppedMeasurementFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile() &&
+            url.toLocalFile().endsWith(QStringLiteral(".BIN"), Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return {};
+}
+
+// A measurement file dropped anywhere on the window opens it; a text field it lands on does not
+// take its path as text.
+class MeasurementFileDrops : public QObject {
+  public:
+    MeasurementFileDrops(QWidget* window, std::function<void(const QString&)> open)
+        : QObject(window), window_(window), open_(std::move(open)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const auto type = e->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        auto* drop = static_cast<QDropEvent*>(e);
+        const QString path = droppedMeasurementFile(drop->mimeData());
+        if (path.isEmpty()) return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop) open_(path);
+        return true;
+    }
+
+  private:
+    QWidget* window_;
+    std::function<void(const QString&)> open_;
+};
+
+// A text field would keep Ctrl+Home, Ctrl+End and the like for itself: the window's shortcuts
+// go first.
+class ShortcutsFirst : public QObject {
+  public:
+    ShortcutsFirst(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != window_) return false;
+        const QKeySequence keys(static_cast<QKeyEvent*>(e)->keyCombination());
+        for (QAction* a : window_->findChildren<QAction*>())
+            if (a->shortcut() == keys && !keys.isEmpty()) {
+                e->ignore();
+                return true;
+            }
+        return false;
+    }
+
+  private:
+    QWidget* window_;
+};
+
+struct ActionKeys {
+    ToolButton button;
+    QKeySequence keys;
+    const char* name;       // the tool tip of a button without a hint of its own
+    const char* whatItDoes; // for the help window
+};
+
+const ActionKeys kActionKeys[] = {
+    {ToolButton::Open, QKeySequence(Qt::CTRL | Qt::Key_O), nullptr,
+     "öffnet eine Messdatei (*.BIN); das Menü am Knopf bietet die zuletzt geöffneten an"},
+    {ToolButton::FirstStation, QKeySequence(Qt::CTRL | Qt::Key_Home), "Erster Standpunkt",
+     "zeigt den ersten Standpunkt"},
+    {ToolButton::NextStation, QKeySequence(Qt::Key_PageDown), "Nächster Standpunkt",
+     "zeigt den nächsten Standpunkt"},
+    {ToolButton::PreviousStation, QKeySequence(Qt::Key_PageUp), "Vorheriger Standpunkt",
+     "zeigt den vorherigen Standpunkt"},
+    {ToolButton::LastStation, QKeySequence(Qt::CTRL | Qt::Key_End), "Letzter Standpunkt",
+     "zeigt den letzten Standpunkt"},
+    {ToolButton::SaveStation, QKeySequence(Qt::CTRL | Qt::Key_S), nullptr,
+     "schreibt die Änderungen am gezeigten Standpunkt in die Datei"},
+    {ToolButton::DeleteStation, {}, nullptr, "löscht den gezeigten Standpunkt aus der Datei"},
+    {ToolButton::Lock, {}, nullptr, "sperrt oder entsperrt das Bearbeiten"},
+    {ToolButton::KnobCorrection,
+     {},
+     nullptr,
+     "berechnet die Tafelhöhe des Zielpunkts der Rasterzeile neu (Knopfdurchmesser)"},
+    {ToolButton::ExportBeb, {}, nullptr, "schreibt die ganze Messdatei als BEB-Datei daneben"},
+    {ToolButton::DataCheck,
+     {},
+     nullptr,
+     "vergleicht wiederholte Messungen mit den Grenzwerten der Programmparameter"},
+    {ToolButton::AppendFile, {}, nullptr, "hängt eine andere Messdatei an die geöffnete an"},
+    {ToolButton::Parameters, {}, nullptr, "zeigt die Grenzwerte des Messdatenchecks"},
+    {ToolButton::Help, QKeySequence(Qt::Key_F1), nullptr, "zeigt diese Hilfe"},
+    {ToolButton::Quit, {}, nullptr, "beendet das Programm"},
+};
+
+} // namespace
+
+void TForm1::addShortcutsAndHelpTexts() {
+    for (const ActionKeys& k : kActionKeys) {
+        QAction* a = actions_.at(k.button);
+        if (k.name) a->setText(QString::fromUtf8(k.name));
+        a->setWhatsThis(QString::fromUtf8(k.whatItDoes));
+        if (k.keys.isEmpty()) continue;
+        a->setShortcut(k.keys);
+        // The hint stays as it is; the key follows it.
+        a->setToolTip(a->text() + QStringLiteral(" (") + germanKeys(k.keys) + QStringLiteral(")"));
+    }
+    // The files opened last, on the open button's menu.
+    recentMenu_ = new QMenu(QStringLiteral("Zuletzt geöffnet"), this);
+    recentMenu_->setObjectName("RecentFiles");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TForm1::fillRecentMenu);
+    QAction* open = actions_.at(ToolButton::Open);
+    open->setMenu(recentMenu_);
+    if (auto* bar = findChild<QToolBar*>("ToolBar1"))
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(open)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+    fillRecentMenu();
+    qApp->installEventFilter(new ShortcutsFirst(this, this));
+    qApp->installEventFilter(new MeasurementFileDrops(this, [this](const QString& path) {
+        // Opened once the drop is over: its questions must not run inside the drag.
+        QMetaObject::invokeMethod(
+            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+    }));
+}
+
+void TForm1::fillRecentMenu() {
+    recentMenu_->clear();
+    const auto& files = editor_->recentFiles();
+    if (files.empty()) recentMenu_->addAction(QStringLiteral("(keine)"))->setEnabled(false);
+    for (const std::string& f : files) {
+        const QString path = QString::fromUtf8(f);
+        QAction* a = recentMenu_->addAction(path);
+        connect(a, &QAction::triggered, this, [this, path] { openFile(path); });
+    }
+}
+
+void TForm1::openFile(const QString& path) {
+    editor_->openFile(path.toStdString());
+    refresh();
+}
+
+void TForm1::openFromArguments(const QStringList& arguments) {
+    for (const QString& a : arguments) {
+        if (a.startsWith('-')) continue;
+        openFile(QFileInfo(a).absoluteFilePath()); // the caption shows the full path
+        return;
+    }
+}
+
+void TForm1::showHelp() {
+    if (!help_) {
+        std::vector<QAction*> order;
+        if (auto* bar = findChild<QToolBar*>("ToolBar1"))
+            for (QAction* a : bar->actions())
+                order.push_back(a);
+        help_ = new HelpWindow(order, this);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void TForm1::buildStationRow(QWidget* central) {

@@ -22,6 +22,7 @@ namespace kal {
 
 class FrozenColumnTable;
 class GridTableModel;
+class HelpWindow;
 class IndexListModel;
 class ResultsBox;
 class TForm2;
@@ -47,6 +48,13 @@ class TForm1 : public QMainWindow {
     TForm2* parametersWindow() const { return Form2; }
     // Shows the editor state in every control.
     void refresh();
+    // Opens a measurement file as the open button does after its dialog.
+    void openFile(const QString& path);
+    // The program's arguments without the program itself: the first one names the file to open.
+    void openFromArguments(const QStringList& arguments);
+    QMenu* recentMenu() const { return recentMenu_; }
+    HelpWindow* helpWindow() const { return help_; }
+    void showHelp();
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -55,6 +63,8 @@ class TForm1 : public QMainWindow {
 
   private:
     void buildToolbar();
+    void addShortcutsAndHelpTexts();
+    void fillRecentMenu();
     void buildStationRow(QWidget* central);
     void buildTargetGroup(QWidget* central);
     void run(void (Editor::*handler)());
@@ -79,6 +89,8 @@ class TForm1 : public QMainWindow {
     QProgressBar* progress_ = nullptr;
     ResultsBox* GroupBox3 = nullptr;
     TForm2* Form2 = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    HelpWindow* help_ = nullptr;
     bool activated_ = false;
     bool refreshing_ = false;
     std::vector<std::string> shownPanelLines_;

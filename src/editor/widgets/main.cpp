@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
@@ -19,5 +20,8 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     kal::TForm1 form(kal::settingsFileFor(QApplication::applicationFilePath().toStdString()));
     form.show();
+    // KALOVIRAinBEB DATEI.BIN: opened once the window is up.
+    QTimer::singleShot(0, &form,
+                       [&form] { form.openFromArguments(QApplication::arguments().mid(1)); });
     return app.exec();
 }

@@ -27,7 +27,8 @@ QtUserInterface::QtUserInterface(QWidget* window, QProgressBar* progressBar,
 QtUserInterface::~QtUserInterface() = default;
 
 std::string QtUserInterface::chooseFile(const std::string& title, const std::string& filter,
-                                        const std::string& defaultExtension) {
+                                        const std::string& defaultExtension,
+                                        const std::string& startFolder) {
     // "Description|*.EXT" -> "Description (*.EXT *.ext)": Linux file names are case-sensitive.
     QString f = QString::fromUtf8(filter);
     QString desc = f.section('|', 0, 0);
@@ -36,6 +37,7 @@ std::string QtUserInterface::chooseFile(const std::string& title, const std::str
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(desc + " (" + pattern + " " + pattern.toLower() + ")");
     dialog.setDefaultSuffix(QString::fromUtf8(defaultExtension));
+    if (!startFolder.empty()) dialog.setDirectory(QString::fromUtf8(startFolder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first().toStdString();
 }
@@ -98,6 +100,17 @@ bool QtUserInterface::askAboutListing(const std::string& question, const std::st
     listing->moveCursor(QTextCursor::End);
     listing->ensureCursorVisible();
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUserInterface::askDestructive(const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    QString::fromUtf8(question), QMessageBox::Yes | QMessageBox::No, window_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Nein"));
+    // Enter and Escape both answer No: only a deliberate Ja destroys.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 UserInterface::Answer QtUserInterface::askYesNoCancel(const std::string& question) {

@@ -18,12 +18,14 @@ class QtUserInterface : public UserInterface {
     ~QtUserInterface() override;
 
     std::string chooseFile(const std::string& title, const std::string& filter,
-                           const std::string& defaultExtension) override;
+                           const std::string& defaultExtension,
+                           const std::string& startFolder) override;
     bool ask(const std::string& question) override;
     // A resizable dialog: the listing above, scrollable, ends in sight; the question and
     // Ja/Nein below.
     bool askAboutListing(const std::string& question, const std::string& title,
                          const std::vector<std::string>& lines) override;
+    bool askDestructive(const std::string& question) override;
     Answer askYesNoCancel(const std::string& question) override;
     void message(const std::string& text) override;
     void error(const std::string& text) override;
