@@ -40,6 +40,7 @@ inline constexpr const char* kNoDifferencesFound =
 enum class ToolButton {
     Open,            // ToolButton1
     ExportBeb,       // ToolButton2
+    ExportGama,      // "Gama-Datei erzeugen", beside the BEB export
     ConvertVersion1, // ToolButton3, hidden
     Quit,            // ToolButton4
     Lock,            // ToolButton5
@@ -129,6 +130,7 @@ class Editor {
 
     // Commands on the whole file.
     void ToolButton2Click();  // BEB export of the whole file
+    void exportGamaFile();    // the whole file as a gama-local input file NAME.xml beside it
     void ToolButton19Click(); // measurement data check
     void ToolButton12Click(); // board height correction
     void ToolButton20Click(); // append a file

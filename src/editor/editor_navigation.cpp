@@ -41,6 +41,7 @@ Editor::~Editor() {
 bool Editor::enabled(ToolButton b) const {
     switch (b) {
     case ToolButton::ExportBeb:
+    case ToolButton::ExportGama:
     case ToolButton::ConvertVersion1:
     case ToolButton::SaveStation:
     case ToolButton::DeleteStation:

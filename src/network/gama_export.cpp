@@ -8,6 +8,8 @@
 #include "measurement/measurement_file.h"
 #include "text/file_names.h"
 
+#include <optional>
+
 namespace kal {
 
 std::string gamaPathFor(const std::string& measurementPath) {
@@ -30,6 +32,23 @@ std::vector<GamaPoint> gamaPoints(const Network& network) {
     return points;
 }
 
+namespace {
+
+// A failure of the document's own file names it; one of the measurement file does not.
+KaloviraError aboutDocument(const KaloviraError& e, const std::string& path) {
+    return KaloviraError(path + ": " + e.what(), e.kind(), e.errnoValue(), e.offset());
+}
+
+void writeDocument(NewFile& out, const std::string& text) {
+    try {
+        out.write(text);
+    } catch (const KaloviraError& e) {
+        throw aboutDocument(e, out.path());
+    }
+}
+
+} // namespace
+
 GamaExportResult exportGama(const GamaExportRequest& request) {
     if (!usableStdevs(request.stdevs))
         throw KaloviraError("Die Standardabweichungen müssen größer als 0 sein");
@@ -46,7 +65,12 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
     result.points = static_cast<int>(points.size());
 
     MeasurementFile bin(request.measurementPath);
-    NewFile out(result.path);
+    std::optional<NewFile> out;
+    try {
+        out.emplace(result.path);
+    } catch (const KaloviraError& e) {
+        throw aboutDocument(e, result.path);
+    }
     try {
         std::string text;
         appendGamaHead(text, "KALOVIRAinBEB: " + std::string(fileNamePart(request.measurementPath)),
@@ -63,13 +87,17 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
                 result.observations += n;
             }
             if (text.size() >= (1u << 20)) {
-                out.write(text);
+                writeDocument(*out, text);
                 text.clear();
             }
         }
         appendGamaTail(text);
-        out.write(text);
-        out.close();
+        writeDocument(*out, text);
+        try {
+            out->close();
+        } catch (const KaloviraError& e) {
+            throw aboutDocument(e, result.path);
+        }
     } catch (...) {
         // The destructor would close it; a half document is of no use to anyone.
         try {

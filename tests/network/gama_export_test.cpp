@@ -192,7 +192,9 @@ TEST(GamaExport, AFailedWriteLeavesNoHalfDocument) {
         exportGama(request);
         ADD_FAILURE();
     } catch (const KaloviraError& e) {
-        EXPECT_EQ(std::string(e.what()), msg::DiskFull);
+        // The message names the document, not the measurement file.
+        EXPECT_EQ(std::string(e.what()), dir.path("F.xml").string() + ": " + msg::DiskFull);
+        EXPECT_EQ(e.kind(), ErrorKind::InputOutput);
     }
     setFileFaultHook({});
     EXPECT_FALSE(std::filesystem::exists(dir.path("F.xml")));

@@ -231,6 +231,8 @@ void TForm1::buildToolbar() {
         [this] { run(&Editor::ToolButton12Click); });
     add(ToolButton::ExportBeb, bebIcon(), "BEB Datei erzeugen",
         [this] { run(&Editor::ToolButton2Click); });
+    add(ToolButton::ExportGama, gamaIcon(), "Gama-Datei erzeugen",
+        [this] { run(&Editor::exportGamaFile); });
     add(ToolButton::DataCheck, checkIcon(), "Messdatencheck",
         [this] { run(&Editor::ToolButton19Click); });
     bar->addSeparator();
@@ -348,6 +350,11 @@ const ActionKeys kActionKeys[] = {
      nullptr,
      "berechnet die Tafelhöhe des Zielpunkts der Rasterzeile neu (Knopfdurchmesser)"},
     {ToolButton::ExportBeb, {}, nullptr, "schreibt die ganze Messdatei als BEB-Datei daneben"},
+    {ToolButton::ExportGama,
+     {},
+     nullptr,
+     "schreibt die Gama-Datei (NAME.xml) zur freien Ausgleichung des Netzes mit gama-local "
+     "daneben"},
     {ToolButton::DataCheck,
      {},
      nullptr,

@@ -101,6 +101,21 @@ QIcon bebIcon() {
     });
 }
 
+// The Gama file: a small network of three points, ready to be adjusted.
+QIcon gamaIcon() {
+    return drawn([](QPainter& p) {
+        const QPointF a(5, 26), b(27, 24), c(15, 5);
+        p.setPen(QPen(QColor(90, 90, 90), 2));
+        p.drawLine(a, b);
+        p.drawLine(b, c);
+        p.drawLine(c, a);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 120, 200));
+        for (const QPointF& pt : {a, b, c})
+            p.drawEllipse(pt, 4, 4);
+    });
+}
+
 // The import: an arrow going into a page.
 QIcon importIcon() {
     return drawn([](QPainter& p) {

@@ -9,6 +9,7 @@ namespace kal {
 
 QIcon padlockIcon(bool open);
 QIcon bebIcon();
+QIcon gamaIcon();
 QIcon knobIcon();
 QIcon helpIcon();
 QIcon settingsIcon();
