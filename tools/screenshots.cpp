@@ -1,8 +1,10 @@
 // Renders the documentation pictures in docs/: the main window with the example open, the
-// results panel after a data check, and the parameters window.
+// results panel after a data check, the knob question with its listing, the parameters window
+// and the help window.
 // Usage: screenshots EXAMPLE.BIN OUTDIR
 #include "editor/widgets/UnitKaloviraMain.h"
 #include "editor/widgets/UnitKaloviraPar.h"
+#include "editor/widgets/help_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,29 +13,21 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
-// Dialogs answered by the script: the example as the file to open.
-class Script : public kal::UserInterface {
-  public:
-    explicit Script(std::string file) : file_(std::move(file)) {}
-    std::string chooseFile(const std::string&, const std::string&, const std::string&,
-                           const std::string&) override {
-        return file_;
-    }
-    bool ask(const std::string&) override { return false; }
-    bool askDestructive(const std::string&) override { return false; }
-    Answer askYesNoCancel(const std::string&) override { return Answer::Cancel; }
-    void message(const std::string&) override {}
-    void error(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void beep() override {}
-    void setBusy(bool) override {}
-    void progress(std::uint64_t, std::uint64_t, bool) override {}
-    void showPanelNow() override {}
-
-  private:
-    std::string file_;
-};
+// The dialog the next action opens is saved as `file` and answered with No.
+void grabNextDialog(const QString& file) {
+    QTimer::singleShot(500, [file] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->grab().save(file);
+            dialog->close();
+        } else {
+            std::fprintf(stderr, "kein Dialog für %s\n", qPrintable(file));
+        }
+    });
+}
 
 } // namespace
 
@@ -45,16 +39,20 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(out);
-    Script script(QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString());
-    kal::TForm1 form((out + "/screenshots.INI").toStdString(), &script);
-    form.resize(1180, 520);
+    kal::TForm1 form((out + "/screenshots.INI").toStdString());
+    form.resize(1180, 560);
     form.show();
     QApplication::processEvents();
-    form.action(kal::ToolButton::Open)->trigger();
+    form.openFile(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
     form.action(kal::ToolButton::Lock)->trigger(); // unlocked: red texts, open padlock
     form.grid()->setCurrentIndex(form.grid()->model()->index(2, 2));
     QApplication::processEvents();
     form.grab().save(out + "/main-window.png");
+
+    // The first station sees the knob target KN01 in its fifth row.
+    form.grid()->setCurrentIndex(form.grid()->model()->index(5, 2));
+    grabNextDialog(out + "/knob-question.png");
+    form.action(kal::ToolButton::KnobCorrection)->trigger();
 
     form.action(kal::ToolButton::DataCheck)->trigger();
     QApplication::processEvents();
@@ -63,6 +61,10 @@ int main(int argc, char** argv) {
     form.action(kal::ToolButton::Parameters)->trigger();
     QApplication::processEvents();
     form.parametersWindow()->grab().save(out + "/parameters-window.png");
+
+    form.showHelp();
+    QApplication::processEvents();
+    form.helpWindow()->grab().save(out + "/help-window.png");
     QFile::remove(out + "/screenshots.INI");
     return 0;
 }
