@@ -6,6 +6,7 @@
 #include "editor/widgets/grid_table_model.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
+#include "editor/widgets/network_sketch_window.h"
 #include "editor/widgets/results_panel.h"
 
 #include <QAction>
@@ -159,6 +160,17 @@ void TForm1::buildToolbar() {
         [this] { run(&Editor::ToolButton2Click); });
     add(ToolButton::DataCheck, s->standardIcon(QStyle::SP_DialogApplyButton), "Messdatencheck",
         [this] { run(&Editor::ToolButton19Click); });
+    networkSketchAction_ = bar->addAction(networkSketchIcon(), QStringLiteral("Netzskizze"));
+    networkSketchAction_->setToolTip(
+        QStringLiteral("Netzskizze: Punkte und Beobachtungen der Datei in Näherungskoordinaten"));
+    connect(networkSketchAction_, &QAction::triggered, this, [this] {
+        if (!networkSketch_)
+            networkSketch_ = new NetworkSketchWindow(
+                *editor_, [this] { refresh(); }, this);
+        networkSketch_->show();
+        networkSketch_->raise();
+        networkSketch_->activateWindow();
+    });
     bar->addSeparator();
     add(ToolButton::AppendFile, s->standardIcon(QStyle::SP_FileDialogNewFolder),
         "Binärdatei importieren", [this] { run(&Editor::ToolButton20Click); });
@@ -438,6 +450,7 @@ void TForm1::refresh() {
         GroupBox3->memo()->setFocus();
         editor_->panelFocusTaken();
     }
+    if (networkSketch_) networkSketch_->follow(); // after a save, delete, append or open
     refreshing_ = false;
 }
 

@@ -22,6 +22,7 @@ namespace kal {
 
 class GridTableModel;
 class IndexListModel;
+class NetworkSketchWindow;
 class ResultsBox;
 class TForm2;
 
@@ -42,6 +43,9 @@ class TForm1 : public QMainWindow {
     ResultsBox* resultsBox() const { return GroupBox3; }
     QMenu* popupMenu() const { return PopupMenu1; }
     TForm2* parametersWindow() const { return Form2; }
+    // "Netzskizze": created on its first opening.
+    QAction* networkSketchAction() const { return networkSketchAction_; }
+    NetworkSketchWindow* networkSketchWindow() const { return networkSketch_; }
     // Shows the editor state in every control.
     void refresh();
 
@@ -74,6 +78,8 @@ class TForm1 : public QMainWindow {
     QProgressBar* progress_ = nullptr;
     ResultsBox* GroupBox3 = nullptr;
     TForm2* Form2 = nullptr;
+    QAction* networkSketchAction_ = nullptr;
+    NetworkSketchWindow* networkSketch_ = nullptr;
     bool activated_ = false;
     bool refreshing_ = false;
     std::vector<std::string> shownPanelLines_;
