@@ -116,7 +116,9 @@ void NetworkSketchView::setSpreadLimit(double limit) {
 }
 
 void NetworkSketchView::setHighlightBlock(std::optional<std::size_t> block) {
-    if (block && *block >= sketch_.blockStation.size()) block.reset();
+    // A block whose station is not in the sketch has nothing to highlight.
+    if (block && (*block >= sketch_.blockStation.size() || !sketch_.blockStation[*block]))
+        block.reset();
     if (block == highlight_) return;
     highlight_ = block;
     update();

@@ -33,8 +33,10 @@ constexpr QSize kPictureSize(2000, 1600);
 constexpr std::size_t kUnreachableShown = 40; // names listed before "… weitere"
 
 // Runs on a worker thread: reads the file and builds the sketch.
-ComputedSketch computeSketch(std::string path, FileStamp stamp, double spreadLimit) {
-    ComputedSketch c;
+std::shared_ptr<ComputedSketch> computeSketch(std::string path, FileStamp stamp,
+                                              double spreadLimit) {
+    auto result = std::make_shared<ComputedSketch>();
+    ComputedSketch& c = *result;
     c.path = std::move(path);
     c.stamp = stamp;
     try {
@@ -47,7 +49,7 @@ ComputedSketch computeSketch(std::string path, FileStamp stamp, double spreadLim
     } catch (const std::exception& e) { // KaloviraError carries the German message
         c.error = e.what();
     }
-    return c;
+    return result;
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString& failure) {
@@ -132,21 +134,21 @@ NetworkSketchWindow::NetworkSketchWindow(Editor& editor, std::function<void()> e
                QStringLiteral("png"), &NetworkSketchWindow::savePng);
     });
     connect(view_, &NetworkSketchView::pointClicked, this, &NetworkSketchWindow::showStationOf);
-    connect(&watcher_, &QFutureWatcher<ComputedSketch>::finished, this,
+    connect(&watcher_, &QFutureWatcher<std::shared_ptr<ComputedSketch>>::finished, this,
             &NetworkSketchWindow::computed);
     showStatus();
 }
 
 NetworkSketchWindow::~NetworkSketchWindow() {
-    watcher_.waitForFinished();
+    if (running_) watcher_.waitForFinished();
 }
 
 void NetworkSketchWindow::follow() {
-    if (!isVisible()) return;
+    if (isHidden()) return;
     view_->setSpreadLimit(editor_.limits().MaxDI);
     const EditorState& st = editor_.state();
     if (st.AktFileName.empty()) {
-        if (shown_ && !watcher_.isRunning()) {
+        if (shown_ && !running_) {
             shown_.reset();
             error_.clear();
             view_->clearSketch();
@@ -157,7 +159,7 @@ void NetworkSketchWindow::follow() {
     // Without a stamp (the index of a damaged file) the file is computed once.
     const std::pair<std::string, FileStamp> file{st.AktFileName,
                                                  st.fileStampKnown ? st.fileStamp : FileStamp{}};
-    if (file != shown_ && file != running_ && !watcher_.isRunning()) start(file.first, file.second);
+    if (file != shown_ && !running_) start(file.first, file.second);
     followShownStation();
 }
 
@@ -168,7 +170,7 @@ void NetworkSketchWindow::start(const std::string& path, const FileStamp& stamp)
 }
 
 void NetworkSketchWindow::computed() {
-    ComputedSketch result = watcher_.future().takeResult();
+    ComputedSketch& result = *watcher_.result();
     running_.reset();
     shown_ = {result.path, result.stamp};
     blockAtOffset_.clear();
@@ -238,7 +240,7 @@ void NetworkSketchWindow::showStatus() {
         showMessage(QString::fromUtf8(error_), true);
     else if (messageIsFailure_)
         message_->hide();
-    if (watcher_.isRunning()) {
+    if (running_) {
         status_->setText(QStringLiteral("Netzskizze wird berechnet…"));
         return;
     }

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -51,7 +52,7 @@ class NetworkSketchWindow : public QWidget {
     NetworkSketchView* view() const { return view_; }
     QString statusText() const;
     QString unreachableText() const;
-    bool computing() const { return watcher_.isRunning(); }
+    bool computing() const { return running_.has_value(); }
 
     // The whole sketch as a file; false (and the message in the window) on failure.
     bool savePng(const QString& path);
@@ -89,7 +90,7 @@ class NetworkSketchWindow : public QWidget {
     QPushButton* saveSvgButton_ = nullptr;
     QPushButton* savePngButton_ = nullptr;
 
-    QFutureWatcher<ComputedSketch> watcher_;
+    QFutureWatcher<std::shared_ptr<ComputedSketch>> watcher_;
     // The file of the sketch shown, and of the computation running.
     std::optional<std::pair<std::string, FileStamp>> shown_, running_;
     std::string origin_;
