@@ -266,12 +266,22 @@ void NetworkSketchView::drawStatic(QPainter& p, const SketchFrame& f, QSize size
     for (std::size_t i : order) {
         const QString& name = names_[i];
         if (name.isEmpty()) continue;
-        const QRect box(static_cast<int>(at[i].x()) + 6,
-                        static_cast<int>(at[i].y()) - 4 - metrics.ascent(),
-                        metrics.horizontalAdvance(name) + 2, metrics.height());
-        if (!space.take(box)) continue;
+        // Above and right of the point, else left of it, else below.
+        const int x = static_cast<int>(at[i].x()), y = static_cast<int>(at[i].y());
+        const int width = metrics.horizontalAdvance(name) + 2, height = metrics.height();
+        const QRect places[] = {{x + 6, y - 4 - metrics.ascent(), width, height},
+                                {x - 6 - width, y - 4 - metrics.ascent(), width, height},
+                                {x + 6, y + 4, width, height},
+                                {x - 6 - width, y + 4, width, height}};
+        const QRect* box = nullptr;
+        for (const QRect& place : places)
+            if (space.take(place)) {
+                box = &place;
+                break;
+            }
+        if (!box) continue;
         p.setPen(points[i].warning ? warningColour() : kLabelColour);
-        p.drawText(box.left() + 1, box.top() + metrics.ascent(), name);
+        p.drawText(box->left() + 1, box->top() + metrics.ascent(), name);
         if (labelled) labelled->push_back(i);
     }
 }
