@@ -8,6 +8,10 @@
 #include "../network/survey_simulation.h"
 #include "../support/fixtures.h"
 
+#if __has_include("network/sketch_svg.h")
+#include "network/sketch_svg.h"
+#endif
+
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -317,6 +321,24 @@ class NetworkSketchTest : public QObject {
         QVERIFY(message->isVisibleTo(window));
         QVERIFY(message->text().contains("fehlt/SKIZZE.png"));
         QVERIFY(!QFile::exists(QString::fromStdString(dir.path("fehlt").string())));
+    }
+
+    void svgFileWithTheStationShownHighlighted() {
+#if __has_include("network/sketch_svg.h")
+        const QString path = QString::fromStdString(dir.path("SKIZZE.svg").string());
+        window->setSaveFileChooser([&](const QString&, const QString&) { return path; });
+        form->action(ToolButton::NextStation)->trigger(); // B's first block
+        QCOMPARE(view->highlightBlock(), std::optional<std::size_t>(1));
+        window->findChild<QPushButton*>("AlsSvgSpeichern")->click();
+        SketchSvgOptions options;
+        options.highlightBlock = 1;
+        QCOMPARE(readFile(dir.path("SKIZZE.svg")), sketchSvg(view->sketch(), options));
+
+        QVERIFY(!window->saveSvg(QString::fromStdString(dir.path("fehlt/SKIZZE.svg").string())));
+        QVERIFY(window->findChild<QLabel*>("Meldung")->isVisibleTo(window));
+#else
+        QSKIP("built without the SVG writer");
+#endif
     }
 
     void zoomAndPanMoveTheSketchAndFitBringsItBack() {

@@ -23,10 +23,11 @@ constexpr int kLabelCell = 6;                 // pixels per cell of the label oc
 constexpr std::size_t kFinePointLimit = 5000; // up to this many points drawn round and smooth
 constexpr std::size_t kSmoothLineLimit = 20000;
 
-const QColor kLineColour(150, 160, 178);
-const QColor kPointColour(40, 40, 40);
-const QColor kStationColour(0, 70, 160);
-const QColor kLabelColour(30, 30, 30);
+// The colours of the SVG file, so that the window and the file look alike.
+const QColor kLineColour(0x9a, 0xa0, 0xa6);
+const QColor kPointColour(0x20, 0x21, 0x24);
+const QColor kStationColour = kPointColour;
+const QColor kLabelColour = kPointColour;
 
 bool sameFrame(const SketchFrame& a, const SketchFrame& b) {
     return a.scale == b.scale && a.left == b.left && a.top == b.top && a.minY == b.minY &&
@@ -417,6 +418,15 @@ QImage NetworkSketchView::picture(QSize size) const {
     const SketchFrame f = fitSketch(sketch_, size.width(), size.height(), kMargin);
     drawStatic(p, f, size, nullptr);
     drawHighlight(p, f);
+    if (!sketch_.unreachable.empty()) {
+        QStringList names;
+        for (const std::string& name : sketch_.unreachable)
+            names << QString::fromUtf8(name);
+        p.setPen(kLabelColour);
+        p.drawText(QRect(8, 0, size.width() - 16, size.height() - 8),
+                   Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
+                   QStringLiteral("Nicht erreichbar: ") + names.join(QStringLiteral(", ")));
+    }
     return image;
 }
 

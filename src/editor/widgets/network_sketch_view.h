@@ -51,8 +51,8 @@ class NetworkSketchView : public QWidget {
     // The whole sketch fitted into an image of `size` on white, with the highlight.
     QImage picture(QSize size) const;
 
-    static QColor warningColour() { return QColor(215, 25, 25); }
-    static QColor highlightColour() { return QColor(255, 128, 0); }
+    static QColor warningColour() { return QColor(0xd9, 0x30, 0x25); }
+    static QColor highlightColour() { return QColor(0x15, 0x65, 0xc0); }
 
   signals:
     void pointClicked(std::size_t point);

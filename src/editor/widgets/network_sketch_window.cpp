@@ -323,10 +323,10 @@ bool NetworkSketchWindow::saveSvg(const QString& path) {
     }
     SketchSvgOptions options;
     options.highlightBlock = view_->highlightBlock();
-    const std::string svg = sketchSvg(view_->sketch(), options);
-    QString failure;
-    if (!writeWhole(path, QByteArray::fromStdString(svg), failure)) {
-        showMessage(failure, true);
+    try {
+        writeSketchSvg(path.toStdString(), view_->sketch(), options);
+    } catch (const std::exception& e) { // KaloviraError carries the German message
+        showMessage(QString::fromUtf8(e.what()), true);
         return false;
     }
     showMessage(QStringLiteral("Gespeichert: ") + path, false);
