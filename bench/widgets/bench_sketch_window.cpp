@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     }
     view->fit();
     t = std::chrono::steady_clock::now();
-    const QImage picture = view->picture(QSize(2000, 1600));
+    const QImage picture = view->picture(QSize(1000, 800), 2);
     std::printf("PNG picture %dx%d drawn in %.3f s\n", picture.width(), picture.height(),
                 seconds(t));
     std::printf("peak memory: %ld KiB\n", kalbench::peakKiB());

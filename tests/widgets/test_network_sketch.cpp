@@ -309,7 +309,9 @@ class NetworkSketchTest : public QObject {
         QImage image(path, "PNG");
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), QSize(2000, 1600));
-        QCOMPARE(image, view->picture(QSize(2000, 1600)).convertToFormat(image.format()));
+        QImage drawn = view->picture(QSize(1000, 800), 2).convertToFormat(image.format());
+        drawn.setDevicePixelRatio(1); // a PNG file keeps only the pixels
+        QCOMPARE(image, drawn);
         int warning = 0;
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2)

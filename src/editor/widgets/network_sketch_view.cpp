@@ -411,8 +411,9 @@ bool NetworkSketchView::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-QImage NetworkSketchView::picture(QSize size) const {
-    QImage image(size, QImage::Format_RGB32);
+QImage NetworkSketchView::picture(QSize size, int pixelsPerUnit) const {
+    QImage image(size * pixelsPerUnit, QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelsPerUnit);
     image.fill(Qt::white);
     QPainter p(&image);
     const SketchFrame f = fitSketch(sketch_, size.width(), size.height(), kMargin);

@@ -48,8 +48,9 @@ class NetworkSketchView : public QWidget {
     // The points whose names the last drawing of the view wrote.
     const std::vector<std::size_t>& labelledPoints() const { return labelled_; }
 
-    // The whole sketch fitted into an image of `size` on white, with the highlight.
-    QImage picture(QSize size) const;
+    // The whole sketch fitted into a picture of `size` on white, with the highlight; the
+    // image has `pixelsPerUnit` pixels for each unit of `size` (sharper, same layout).
+    QImage picture(QSize size, int pixelsPerUnit = 1) const;
 
     static QColor warningColour() { return QColor(0xd9, 0x30, 0x25); }
     static QColor highlightColour() { return QColor(0x15, 0x65, 0xc0); }

@@ -29,7 +29,7 @@ namespace kal {
 
 namespace {
 
-constexpr QSize kPictureSize(2000, 1600);
+constexpr QSize kPictureSize(1000, 800);      // as the SVG file, at twice the pixels
 constexpr std::size_t kUnreachableShown = 40; // names listed before "… weitere"
 
 // Runs on a worker thread: reads the file and builds the sketch.
@@ -304,7 +304,7 @@ bool NetworkSketchWindow::savePng(const QString& path) {
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        view_->picture(kPictureSize).save(&buffer, "PNG");
+        view_->picture(kPictureSize, 2).save(&buffer, "PNG");
     }
     QString failure;
     if (!writeWhole(path, bytes, failure)) {
