@@ -253,7 +253,7 @@ void NetworkSketchView::drawStatic(QPainter& p, const SketchFrame& f, QSize size
     p.setFont(font());
     const QFontMetrics metrics(p.font());
     const double labelArea = (metrics.averageCharWidth() * 6.0 + 6) * metrics.height();
-    if (static_cast<double>(visibleCount) * labelArea > 0.6 * w * h) return;
+    if (static_cast<double>(visibleCount) * labelArea > 1.5 * w * h) return;
     std::vector<std::size_t> order;
     order.reserve(visibleCount);
     for (int pass = 0; pass < 3; ++pass)
