@@ -8,6 +8,7 @@
 #include "editor/widgets/help_window.h"
 #include "editor/widgets/icons.h"
 #include "editor/widgets/index_list_model.h"
+#include "editor/widgets/network_sketch_window.h"
 #include "editor/widgets/occupation.h"
 #include "editor/widgets/results_panel.h"
 #include "io/error.h"
@@ -235,6 +236,17 @@ void TForm1::buildToolbar() {
         [this] { run(&Editor::exportGamaFile); });
     add(ToolButton::DataCheck, checkIcon(), "Messdatencheck",
         [this] { run(&Editor::ToolButton19Click); });
+    networkSketchAction_ = bar->addAction(networkSketchIcon(), QStringLiteral("Netzskizze"));
+    networkSketchAction_->setToolTip(
+        QStringLiteral("Netzskizze: Punkte und Beobachtungen der Datei in Näherungskoordinaten"));
+    connect(networkSketchAction_, &QAction::triggered, this, [this] {
+        if (!networkSketch_)
+            networkSketch_ = new NetworkSketchWindow(
+                *editor_, [this] { refresh(); }, this);
+        networkSketch_->show();
+        networkSketch_->raise();
+        networkSketch_->activateWindow();
+    });
     bar->addSeparator();
     add(ToolButton::AppendFile, themeIcon("document-import", importIcon()),
         "Binärdatei importieren", [this] { run(&Editor::ToolButton20Click); });
@@ -736,6 +748,7 @@ void TForm1::refresh() {
         GroupBox3->memo()->setFocus();
         editor_->panelFocusTaken();
     }
+    if (networkSketch_) networkSketch_->follow(); // after a save, delete, append or open
     refreshing_ = false;
 }
 

@@ -24,6 +24,7 @@ class FrozenColumnTable;
 class GridTableModel;
 class HelpWindow;
 class IndexListModel;
+class NetworkSketchWindow;
 class ResultsBox;
 class TForm2;
 
@@ -46,6 +47,9 @@ class TForm1 : public QMainWindow {
     ResultsBox* resultsBox() const { return GroupBox3; }
     QMenu* popupMenu() const { return PopupMenu1; }
     TForm2* parametersWindow() const { return Form2; }
+    // "Netzskizze": created on its first opening.
+    QAction* networkSketchAction() const { return networkSketchAction_; }
+    NetworkSketchWindow* networkSketchWindow() const { return networkSketch_; }
     // Shows the editor state in every control.
     void refresh();
     // Opens a measurement file as the open button does after its dialog.
@@ -91,6 +95,8 @@ class TForm1 : public QMainWindow {
     TForm2* Form2 = nullptr;
     QMenu* recentMenu_ = nullptr;
     HelpWindow* help_ = nullptr;
+    QAction* networkSketchAction_ = nullptr;
+    NetworkSketchWindow* networkSketch_ = nullptr;
     bool activated_ = false;
     bool refreshing_ = false;
     std::vector<std::string> shownPanelLines_;

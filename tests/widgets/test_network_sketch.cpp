@@ -1,0 +1,391 @@
+// The network sketch window on a small generated network: what it draws, how it follows the
+// editor and leads it, zoom and pan, the warning colour of a spread, the picture files.
+#include "editor/widgets/UnitKaloviraMain.h"
+#include "editor/widgets/network_sketch_view.h"
+#include "editor/widgets/network_sketch_window.h"
+
+#include "../editor/scripted_ui.h"
+#include "../network/survey_simulation.h"
+#include "../support/fixtures.h"
+
+#include "network/sketch_svg.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <cstdlib>
+#include <set>
+
+using namespace kal;
+using namespace kaltest;
+
+namespace {
+
+constexpr auto Both = Sighting::BothFaces;
+
+TruePoints truth() {
+    TruePoints t;
+    const char* names[] = {"A", "B", "C", "D", "P1", "P2", "P3", "P4", "P5", "U1", "U2"};
+    const double at[][3] = {{0, 0, 10},      {420, 30, 12},   {450, 380, 15}, {-20, 400, 11},
+                            {200, 150, 9},   {310, 260, 14},  {90, 300, 13},  {250, -80, 8},
+                            {-120, 180, 10}, {5000, 5000, 0}, {5100, 5050, 1}};
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        t[names[i]] = {at[i][0], at[i][1], at[i][2]};
+    return t;
+}
+
+// Blocks 0..7 in file order; A, B, C and D occupied twice, the second D with a distance to P5
+// half a metre too long; U1 and U2 form a part of their own.
+std::vector<Occupation> occupations() {
+    return {
+        {"A", 0, {{"B", Both}, {"P1", Both}, {"P4", Both}, {"D", Both}}},
+        {"B", 150, {{"A", Both}, {"C", Both}, {"P2", Both}, {"P4", Both}}},
+        {"C", 333, {{"B", Both}, {"D", Both}, {"P2", Both}, {"P3", Both}}},
+        {"D", 12, {{"C", Both}, {"A", Both}, {"P3", Both}, {"P5", Both}}},
+        {"A", 271, {{"P5", Both}, {"P1", Both}, {"C", Both}, {"B", Both}}},
+        {"B", 399.5, {{"P1", Both}, {"C", Both}, {"D", Both}}},
+        {"C", 88, {{"A", Both}, {"P1", Both}, {"P2", Both}}},
+        {"D", 250, {{"A", Both}, {"C", Both}, {"P3", Both}, {"P5", Both}}},
+        {"U1", 10, {{"U2", Both}}},
+    };
+}
+
+std::string networkFile() {
+    SurveySimulator sim(truth());
+    BinBuilder b;
+    const auto occ = occupations();
+    for (std::size_t i = 0; i < occ.size(); ++i) {
+        StationSpec st = sim.station(occ[i]);
+        if (i == 7) st.targets[3].dist += 0.5; // P5 from the second D
+        b.station(st);
+    }
+    return b.bytes();
+}
+
+// Some pixel around `at` has nearly this colour (lines are smoothed).
+bool colourNear(const QImage& image, QPointF at, QColor colour) {
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const QPoint p(qRound(at.x()) + dx, qRound(at.y()) + dy);
+            if (!image.rect().contains(p)) continue;
+            const QColor c = image.pixelColor(p);
+            if (std::abs(c.red() - colour.red()) < 40 &&
+                std::abs(c.green() - colour.green()) < 40 &&
+                std::abs(c.blue() - colour.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+void sendMouse(QWidget* w, QEvent::Type type, QPointF pos, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+class NetworkSketchTest : public QObject {
+    Q_OBJECT
+
+    TempDir dir;
+    ScriptedUi ui;
+    std::unique_ptr<TForm1> form;
+    NetworkSketchWindow* window = nullptr;
+    NetworkSketchView* view = nullptr;
+
+    void openFile(const std::string& path) {
+        ui.files.push_back(path);
+        form->action(ToolButton::Open)->trigger();
+    }
+
+    // Waits until the sketch of the file as the editor has it is shown.
+    void waitForSketch() {
+        QTRY_VERIFY(!window->computing() &&
+                    window->statusText() != QString::fromUtf8("Netzskizze wird berechnet…"));
+    }
+
+    std::size_t pointNamed(const std::string& name) const {
+        const auto& points = view->sketch().points;
+        for (std::size_t i = 0; i < points.size(); ++i)
+            if (points[i].name == name) return i;
+        return points.size();
+    }
+
+    std::int64_t shownOffset() const {
+        const EditorState& st = form->editor().state();
+        return st.stationShown ? st.shownOffset : -1;
+    }
+
+    std::int64_t offsetOfBlock(std::size_t block) const {
+        return static_cast<std::int64_t>(view->sketch().blockOffsets.at(block));
+    }
+
+  private slots:
+    void init() {
+        ui = ScriptedUi();
+        form = std::make_unique<TForm1>(dir.path("W.INI").string(), &ui);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        openFile(dir.write("NETZ.BIN", networkFile()));
+        QVERIFY(!form->networkSketchWindow()); // made on its first opening
+        form->networkSketchAction()->trigger();
+        window = form->networkSketchWindow();
+        QVERIFY(window);
+        view = window->view();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isWindow() && window->windowModality() == Qt::NonModal);
+        QCOMPARE(window->statusText(), QString::fromUtf8("Netzskizze wird berechnet…"));
+        waitForSketch();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    void cleanup() {
+        form.reset();
+        window = nullptr;
+        view = nullptr;
+    }
+
+    void drawsEveryReachedPointWithItsNameAndListsTheUnreachable() {
+        std::set<std::string> names;
+        for (const SketchPoint& p : view->sketch().points)
+            names.insert(p.name);
+        QCOMPARE(names, (std::set<std::string>{"A", "B", "C", "D", "P1", "P2", "P3", "P4", "P5"}));
+        for (std::size_t i = 0; i < view->sketch().points.size(); ++i) {
+            QCOMPARE(view->pointAt(view->toScreen(i)), std::optional<std::size_t>(i));
+            QVERIFY(view->rect().contains(view->toScreen(i).toPoint()));
+        }
+        view->grab(); // a drawing of the current frame
+        std::set<std::size_t> labelled(view->labelledPoints().begin(),
+                                       view->labelledPoints().end());
+        QCOMPARE(labelled.size(), view->sketch().points.size());
+        QCOMPARE(view->sketch().lines.size(), std::size_t(17));
+
+        QCOMPARE(window->statusText(),
+                 QString("9 Punkte, 4 Standpunkte, 17 Linien, 2 nicht erreichbar; Ursprung: A"));
+        QVERIFY(window->unreachableText().startsWith("Nicht erreichbar: "));
+        QVERIFY(window->unreachableText().contains("U1"));
+        QVERIFY(window->unreachableText().contains("U2"));
+        QVERIFY(form->networkSketchAction()->toolTip().startsWith("Netzskizze"));
+    }
+
+    void clickOnAStationShowsItsOccupationsInTurn_data() {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QList<int>>("blocks"); // shown after each click, from A's first block
+        QTest::newRow("station shown: its next occupation") << "A" << QList<int>{4, 0, 4};
+        QTest::newRow("another station") << "C" << QList<int>{2, 6, 2};
+        QTest::newRow("the occupation with the error too") << "D" << QList<int>{3, 7, 3};
+        QTest::newRow("not a station") << "P1" << QList<int>{0, 0};
+    }
+    void clickOnAStationShowsItsOccupationsInTurn() {
+        QFETCH(QString, point);
+        QFETCH(QList<int>, blocks);
+        QCOMPARE(shownOffset(), offsetOfBlock(0));
+        const std::size_t index = pointNamed(point.toStdString());
+        for (int block : blocks) {
+            QTest::mouseClick(view, Qt::LeftButton, {}, view->toScreen(index).toPoint());
+            QCOMPARE(shownOffset(), offsetOfBlock(static_cast<std::size_t>(block)));
+            QCOMPARE(view->highlightBlock(),
+                     std::optional<std::size_t>(static_cast<std::size_t>(block)));
+        }
+        const std::string station = occupations()[static_cast<std::size_t>(blocks.back())].station;
+        QCOMPARE(form->editor().state().fields[FieldEditPS], station);
+    }
+
+    void highlightFollowsTheStationShown() {
+        const auto& sketch = view->sketch();
+        for (std::size_t step = 0; step < 8; ++step) {
+            const auto highlighted = view->highlightBlock();
+            QVERIFY(highlighted);
+            QCOMPARE(offsetOfBlock(*highlighted), shownOffset());
+            QCOMPARE(view->sketch().points[*sketch.blockStation[*highlighted]].name,
+                     form->editor().state().fields[FieldEditPS]);
+            form->action(ToolButton::NextStation)->trigger();
+        }
+        // The station block of U1 is not in the sketch: nothing is highlighted.
+        QCOMPARE(form->editor().state().fields[FieldEditPS], std::string("U1"));
+        QVERIFY(!view->highlightBlock());
+
+        // Drawn: A's first block sees B, not P2; D's first block sees P3.
+        form->action(ToolButton::FirstStation)->trigger();
+        const QPointF a = view->toScreen(pointNamed("A")), b = view->toScreen(pointNamed("B"));
+        const QPointF c = view->toScreen(pointNamed("C")), p2 = view->toScreen(pointNamed("P2"));
+        QImage image = view->grab().toImage();
+        QVERIFY(colourNear(image, (a + b) / 2, NetworkSketchView::highlightColour()));
+        QVERIFY(!colourNear(image, (c + p2) / 2, NetworkSketchView::highlightColour()));
+        form->action(ToolButton::LastStation)->trigger();
+        form->action(ToolButton::PreviousStation)->trigger(); // the second D
+        image = view->grab().toImage();
+        QVERIFY(!colourNear(image, (a + b) / 2, NetworkSketchView::highlightColour()));
+    }
+
+    void changesOfTheFileComputeTheSketchAgain_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("save") << "save";
+        QTest::newRow("delete") << "delete";
+        QTest::newRow("append") << "append";
+        QTest::newRow("open") << "open";
+    }
+    void changesOfTheFileComputeTheSketchAgain() {
+        QFETCH(QString, change);
+        const NetworkSketch before = view->sketch();
+        const SketchPoint p4 = before.points[pointNamed("P4")];
+        form->action(ToolButton::Lock)->trigger(); // unlocked
+        if (change == "save") {
+            form->editor().StringGrid1SetEditText(9, 3, "2"); // P4's eccentricity from A
+            form->action(ToolButton::SaveStation)->trigger();
+        } else if (change == "delete") {
+            ui.answers.push_back(true);
+            form->action(ToolButton::DeleteStation)->trigger();
+        } else if (change == "append") {
+            SurveySimulator sim(truth());
+            ui.files.push_back(dir.write(
+                "MEHR.BIN", sim.file({{"A", 0, {{"B", Both}, {"U1", Both}, {"U2", Both}}}})));
+            form->action(ToolButton::AppendFile)->trigger();
+        } else {
+            SurveySimulator sim(truth());
+            openFile(dir.write("KLEIN.BIN", sim.file({{"A", 0, {{"B", Both}, {"P1", Both}}}})));
+        }
+        QVERIFY(ui.errors.empty());
+        QCOMPARE(window->statusText(), QString::fromUtf8("Netzskizze wird berechnet…"));
+        waitForSketch();
+        const NetworkSketch& after = view->sketch();
+        if (change == "save") {
+            const SketchPoint& moved = after.points[pointNamed("P4")];
+            QVERIFY(std::hypot(moved.y - p4.y, moved.x - p4.x) > 0.5);
+            QVERIFY(moved.spread > 0.5);
+        } else if (change == "delete") {
+            QCOMPARE(after.blockOffsets.size(), before.blockOffsets.size() - 1);
+        } else if (change == "append") {
+            QCOMPARE(after.points.size(), before.points.size() + 2); // U1 and U2 joined
+            QVERIFY(after.unreachable.empty());
+        } else {
+            QCOMPARE(after.points.size(), std::size_t(3));
+            QCOMPARE(window->statusText(),
+                     QString("3 Punkte, 1 Standpunkte, 2 Linien, 0 nicht erreichbar; Ursprung: A"));
+        }
+        // The highlight is that of the station shown in the file as it is now.
+        QVERIFY(view->highlightBlock());
+        QCOMPARE(offsetOfBlock(*view->highlightBlock()), shownOffset());
+    }
+
+    void spreadAboveTheDistanceLimitIsDrawnInTheWarningColour() {
+        const std::size_t p5 = pointNamed("P5"), p1 = pointNamed("P1");
+        for (std::size_t i = 0; i < view->sketch().points.size(); ++i)
+            QCOMPARE(view->sketch().points[i].warning, i == p5);
+        QImage image = view->grab().toImage();
+        QCOMPARE(image.pixelColor(view->toScreen(p5).toPoint()),
+                 NetworkSketchView::warningColour());
+        QVERIFY(image.pixelColor(view->toScreen(p1).toPoint()) !=
+                NetworkSketchView::warningColour());
+        const QString tip = view->toolTipOf(p5);
+        QVERIFY(tip.startsWith("P5"));
+        QVERIFY(tip.contains(
+            QString("Streuung: %1 m").arg(view->sketch().points[p5].spread, 0, 'f', 4)));
+        QVERIFY(tip.contains(QString::fromUtf8("Distanz-Grenzwert 0.0300 m")));
+
+        form->editor().limits().MaxDI = 1.0; // as typed in the parameters window
+        window->follow();
+        QVERIFY(!view->sketch().points[p5].warning);
+        image = view->grab().toImage();
+        QVERIFY(image.pixelColor(view->toScreen(p5).toPoint()) !=
+                NetworkSketchView::warningColour());
+    }
+
+    void pngFileOfTheWholeSketch() {
+        const QString path = QString::fromStdString(dir.path("SKIZZE.png").string());
+        QStringList titles;
+        window->setSaveFileChooser([&](const QString& title, const QString&) {
+            titles << title;
+            return path;
+        });
+        view->zoomAt({10, 10}, 8); // the file shows the whole sketch all the same
+        window->findChild<QPushButton*>("AlsPngSpeichern")->click();
+        QCOMPARE(titles, QStringList{"Netzskizze als PNG speichern"});
+        QImage image(path, "PNG");
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), QSize(2000, 1600));
+        QImage drawn = view->picture(QSize(1000, 800), 2).convertToFormat(image.format());
+        drawn.setDevicePixelRatio(1); // a PNG file keeps only the pixels
+        QCOMPARE(image, drawn);
+        int warning = 0;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2)
+                warning += image.pixelColor(x, y) == NetworkSketchView::warningColour();
+        QVERIFY(warning > 0);
+
+        QVERIFY(!window->savePng(QString::fromStdString(dir.path("fehlt/SKIZZE.png").string())));
+        auto* message = window->findChild<QLabel*>("Meldung");
+        QVERIFY(message->isVisibleTo(window));
+        QVERIFY(message->text().contains("fehlt/SKIZZE.png"));
+        QVERIFY(!QFile::exists(QString::fromStdString(dir.path("fehlt").string())));
+    }
+
+    void svgFileWithTheStationShownHighlighted() {
+        const QString path = QString::fromStdString(dir.path("SKIZZE.svg").string());
+        window->setSaveFileChooser([&](const QString&, const QString&) { return path; });
+        form->action(ToolButton::NextStation)->trigger(); // B's first block
+        QCOMPARE(view->highlightBlock(), std::optional<std::size_t>(1));
+        window->findChild<QPushButton*>("AlsSvgSpeichern")->click();
+        SketchSvgOptions options;
+        options.highlightBlock = 1;
+        QCOMPARE(readFile(dir.path("SKIZZE.svg")), sketchSvg(view->sketch(), options));
+
+        QVERIFY(!window->saveSvg(QString::fromStdString(dir.path("fehlt/SKIZZE.svg").string())));
+        QVERIFY(window->findChild<QLabel*>("Meldung")->isVisibleTo(window));
+    }
+
+    void zoomAndPanMoveTheSketchAndFitBringsItBack() {
+        const SketchFrame fitted = view->frame();
+        const std::size_t b = pointNamed("B"), c = pointNamed("C");
+        const QPointF anchor = view->toScreen(b);
+        const QPointF cBefore = view->toScreen(c);
+
+        QWheelEvent wheel(anchor, view->mapToGlobal(anchor), {}, {0, 240}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+        QVERIFY(view->frame().scale > fitted.scale * 1.4);
+        QVERIFY((view->toScreen(b) - anchor).manhattanLength() < 1e-6); // zoom about the cursor
+        QVERIFY((view->toScreen(c) - cBefore).manhattanLength() > 20);
+
+        const QPointF start(100, 100), end(160, 130);
+        const QPointF bZoomed = view->toScreen(b);
+        sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseMove, (start + end) / 2, Qt::LeftButton);
+        view->grab(); // drawn while dragging
+        sendMouse(view, QEvent::MouseMove, end, Qt::LeftButton);
+        sendMouse(view, QEvent::MouseButtonRelease, end, Qt::NoButton);
+        QVERIFY((view->toScreen(b) - (bZoomed + (end - start))).manhattanLength() < 1e-6);
+        QCOMPARE(shownOffset(), offsetOfBlock(0)); // a drag is no click
+
+        window->findChild<QPushButton*>("Einpassen")->click();
+        QCOMPARE(view->frame().scale, fitted.scale);
+        QCOMPARE(view->toScreen(b), anchor);
+        view->zoomAt({50, 50}, 3);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(view->toScreen(c), cBefore);
+    }
+
+    void damagedFileShowsItsMessageInTheWindow() {
+        const std::string whole = BinBuilder().station(simpleStation("A", 2)).bytes();
+        const std::string cut = whole + whole.substr(0, 60); // the second block ends early
+        openFile(dir.write("KAPUTT.BIN", cut));
+        waitForSketch();
+        auto* message = window->findChild<QLabel*>("Meldung");
+        QVERIFY(message->isVisibleTo(window));
+        QVERIFY(message->text().contains("Dateiende"));
+        QVERIFY(!view->hasSketch());
+        QCOMPARE(window->statusText(), QString("Keine Netzskizze"));
+        QVERIFY(!window->savePng(QString::fromStdString(dir.path("X.png").string())));
+
+        openFile(dir.path("NETZ.BIN").string()); // a sound file again: the message goes
+        waitForSketch();
+        QVERIFY(!message->isVisibleTo(window));
+        QVERIFY(view->hasSketch());
+    }
+};
+
+QTEST_MAIN(NetworkSketchTest)
+#include "test_network_sketch.moc"
