@@ -1,14 +1,16 @@
 // Renders the documentation pictures in docs/: the main window with the example open, the
-// results panel after a data check, the knob question with its listing, the parameters window
-// and the help window.
+// results panel after a data check, the knob question with its listing, the parameters window,
+// the help window and the network sketch.
 // Usage: screenshots EXAMPLE.BIN OUTDIR
 #include "editor/widgets/UnitKaloviraMain.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/help_window.h"
+#include "editor/widgets/network_sketch_window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QTableView>
 #include <QTimer>
@@ -61,6 +63,20 @@ int main(int argc, char** argv) {
     form.action(kal::ToolButton::Parameters)->trigger();
     QApplication::processEvents();
     form.parametersWindow()->grab().save(out + "/parameters-window.png");
+
+    // The sketch with the rays of the second occupation of 1002 highlighted.
+    form.action(kal::ToolButton::LastStation)->trigger();
+    for (int i = 0; i < 4; ++i)
+        form.action(kal::ToolButton::PreviousStation)->trigger();
+    form.networkSketchAction()->trigger();
+    kal::NetworkSketchWindow* sketch = form.networkSketchWindow();
+    sketch->resize(900, 640);
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    while ((sketch->computing() || waited.elapsed() < 300) && waited.elapsed() < 10000);
+    sketch->grab().save(out + "/network-sketch.png");
 
     form.showHelp();
     QApplication::processEvents();
