@@ -101,18 +101,19 @@ QIcon bebIcon() {
     });
 }
 
-// The Gama file: a small network of three points, ready to be adjusted.
+// The Gama file: a page holding a small network, ready to be adjusted.
 QIcon gamaIcon() {
     return drawn([](QPainter& p) {
-        const QPointF a(5, 26), b(27, 24), c(15, 5);
-        p.setPen(QPen(QColor(90, 90, 90), 2));
+        page(p, QRectF(5, 2, 22, 28));
+        const QPointF a(10, 24), b(22, 22), c(16, 9);
+        p.setPen(QPen(QColor(120, 120, 120), 1.8));
         p.drawLine(a, b);
         p.drawLine(b, c);
         p.drawLine(c, a);
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 120, 200));
+        p.setBrush(QColor(200, 90, 0));
         for (const QPointF& pt : {a, b, c})
-            p.drawEllipse(pt, 4, 4);
+            p.drawEllipse(pt, 3, 3);
     });
 }
 
