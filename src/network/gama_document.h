@@ -37,10 +37,4 @@ int appendGamaCluster(std::string& out, const TStandpunkt& ps, const TZielpunkte
 
 void appendGamaTail(std::string& out);
 
-// Text for an XML attribute value or element content, & < > " ' escaped. From UTF-8, where a
-// byte that does not belong to a valid sequence is read as Windows-1252; tab, line feed and
-// carriage return as character references (an attribute would turn them into blanks), other
-// control characters, which XML cannot hold, as '?'.
-std::string xmlText(std::string_view utf8);
-
 } // namespace kal

@@ -2,6 +2,7 @@
 
 #include "io/file_ops.h"
 #include "text/number_format.h"
+#include "text/xml_text.h"
 
 namespace kal {
 
@@ -16,31 +17,6 @@ constexpr const char* kWarningColour = "#d93025";
 
 void appendCoordinate(std::string& out, double v) {
     appendFixed(out, v, 0, 1);
-}
-
-void appendEscaped(std::string& out, std::string_view text) {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            // Control characters are not allowed in XML 1.0 text.
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += ' ';
-            else
-                out += c;
-        }
-    }
 }
 
 void appendSegment(std::string& d, const SketchFrame& f, const SketchPoint& a,
@@ -91,9 +67,9 @@ void appendPoint(std::string& out, const SketchFrame& f, const SketchPoint& p) {
     out += "\" y=\"";
     appendCoordinate(out, y - 6);
     out += "\">";
-    appendEscaped(out, p.name);
+    out += xmlText(p.name);
     out += "</text><title>";
-    appendEscaped(out, p.name);
+    out += xmlText(p.name);
     if (p.determinations > 1) {
         out += " – ";
         out += std::to_string(p.determinations);
@@ -141,7 +117,7 @@ std::string sketchSvg(const NetworkSketch& sketch, const SketchSvgOptions& optio
         out += "\">Nicht erreichbar: ";
         for (std::size_t i = 0; i < sketch.unreachable.size(); ++i) {
             if (i) out += ", ";
-            appendEscaped(out, sketch.unreachable[i]);
+            out += xmlText(sketch.unreachable[i]);
         }
         out += "</text>\n";
     }

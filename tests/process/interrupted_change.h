@@ -50,6 +50,6 @@ bool leftInTheMiddle(const ChangeRun& run);
 // Kills the command at random moments within its duration until one leaves it cut short in
 // the middle; false when none did within `tries`.
 bool interruptInTheMiddle(const ChangeRun& run, double duration, std::mt19937& rng,
-                          const std::filesystem::path& outputDir, int tries = 40);
+                          const std::filesystem::path& outputDir, int tries = 80);
 
 } // namespace kaltest

@@ -295,9 +295,9 @@ class NetworkSketchTest : public QObject {
     }
 
     void pngFileOfTheWholeSketch() {
-        const QString path = QString::fromStdString(dir.path("SKIZZE.png").string());
+        QString path = QString::fromStdString(dir.path("SKIZZE.png").string());
         QStringList titles;
-        window->setSaveFileChooser([&](const QString& title, const QString&) {
+        window->setSaveFileChooser([&](const QString& title, const QString&) -> QString {
             titles << title;
             return path;
         });
@@ -324,8 +324,8 @@ class NetworkSketchTest : public QObject {
     }
 
     void svgFileWithTheStationShownHighlighted() {
-        const QString path = QString::fromStdString(dir.path("SKIZZE.svg").string());
-        window->setSaveFileChooser([&](const QString&, const QString&) { return path; });
+        QString path = QString::fromStdString(dir.path("SKIZZE.svg").string());
+        window->setSaveFileChooser([&](const QString&, const QString&) -> QString { return path; });
         form->action(ToolButton::NextStation)->trigger(); // B's first block
         QCOMPARE(view->highlightBlock(), std::optional<std::size_t>(1));
         window->findChild<QPushButton*>("AlsSvgSpeichern")->click();

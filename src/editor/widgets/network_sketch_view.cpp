@@ -60,7 +60,10 @@ class LabelSpace {
     }
 
   private:
-    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y * cols_ + x); }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(x);
+    }
     int cols_, rows_;
     std::vector<bool> taken_;
 };
