@@ -10,11 +10,15 @@
 
 namespace kal::cli {
 
-// The editor's settings file: the editor is installed beside this program.
-Limits editorLimits() {
+std::string editorSettingsFile() {
+    // The editor is installed beside this program.
     const std::string dir = executableDirectory();
-    if (dir.empty()) return Limits{};
-    return ReadIniFile(settingsFileFor(dir + "/KALOVIRAinBEB"));
+    return dir.empty() ? std::string() : settingsFileFor(dir + "/KALOVIRAinBEB");
+}
+
+Limits editorLimits() {
+    const std::string file = editorSettingsFile();
+    return file.empty() ? Limits{} : ReadIniFile(file);
 }
 
 int runCheck(const ParsedArgs& args, Io& io) {

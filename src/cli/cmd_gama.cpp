@@ -1,6 +1,5 @@
 #include "cli/command_list.h"
 #include "editor/settings.h"
-#include "io/file_ops.h"
 #include "network/gama_export.h"
 #include "text/number_format.h"
 
@@ -12,11 +11,9 @@ namespace kal::cli {
 
 namespace {
 
-// The editor's settings file, beside the executables.
 GamaStdevs settingsStdevs() {
-    const std::string dir = executableDirectory();
-    if (dir.empty()) return GamaStdevs{};
-    return ReadGamaStdevs(settingsPathFor(dir + "/KALOVIRAinBEB"));
+    const std::string file = editorSettingsFile();
+    return file.empty() ? GamaStdevs{} : ReadGamaStdevs(file);
 }
 
 // "MM PPM": two numbers from 0 on, not both 0.

@@ -3,6 +3,8 @@
 #include "cli/cli.h"
 #include "computations/limits.h"
 
+#include <string>
+
 namespace kal::cli {
 
 int runList(const ParsedArgs& args, Io& io);
@@ -19,7 +21,9 @@ int runSketch(const ParsedArgs& args, Io& io);
 int runGama(const ParsedArgs& args, Io& io);
 int runCsv(const ParsedArgs& args, Io& io);
 
-// The limits the editor's parameters window keeps.
+// The settings file the editor uses (empty when the program's folder is unknown), and the
+// limits its parameters window keeps there.
+std::string editorSettingsFile();
 Limits editorLimits();
 
 } // namespace kal::cli

@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A distance limit of 0.01 m flags the 0.02 m between the two occupations; 0.05 m does not.
-const std::string kStrict = "[KALOVIRAPAR]\r\nMAXDI=0.01\r\nMAXDH=0.05\r\n";
+// The strict file also gives the Gama export its own standard deviation of directions.
+const std::string kStrict =
+    "[KALOVIRAPAR]\r\nMAXDI=0.01\r\nMAXDH=0.05\r\n[GAMA]\r\nRICHTUNG_MGON=7\r\n";
 const std::string kLoose = "[KALOVIRAPAR]\r\nMAXDI=0.05\r\nMAXDH=0.05\r\n";
 
 class InstalledSettings : public ::testing::Test {
@@ -41,6 +43,15 @@ class InstalledSettings : public ::testing::Test {
         const Finished f = runKalovira({"check", data}, dir.path(""), 20, program.string());
         EXPECT_EQ(f.exitCode, 0) << describe(f);
         return f.out.find("fDist") != std::string::npos;
+    }
+
+    // True when the Gama export took the strict file's standard deviation of directions.
+    bool gamaTakesTheStrictStdev() {
+        const std::string xml = dir.path("C.xml").string();
+        const Finished f =
+            runKalovira({"gama", data, "--output", xml}, dir.path(""), 20, program.string());
+        EXPECT_EQ(f.exitCode, 0) << describe(f);
+        return readFile(xml).find("direction-stdev=\"70") != std::string::npos;
     }
 
     TempDir dir;
@@ -73,6 +84,7 @@ TEST_F(InstalledSettings, CheckReadsTheSameFileAsTheEditor) {
         EnvironmentValue xdg("XDG_CONFIG_HOME",
                              c.xdgSet ? std::optional(dir.path("xdg").string()) : std::nullopt);
         EXPECT_EQ(checkFlagsTheDistance(), c.flagged);
+        EXPECT_EQ(gamaTakesTheStrictStdev(), c.flagged);
     }
 }
 
