@@ -3,9 +3,9 @@
 #include "computations/face_means.h"
 #include "editor/display_data.h"
 #include "editor/grid_columns.h"
+#include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "io/new_file.h"
 #include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "text/cp1252.h"
@@ -91,35 +91,27 @@ std::uint64_t exportCsv(const std::string& measurementPath, const std::string& c
     if (sameFile(measurementPath, csvPath))
         throw KaloviraError("Die CSV-Datei wäre die Messdatei selbst: " + csvPath);
     MeasurementFile bin(measurementPath);
-    NewFile out(csvPath);
+    // A table cut short would look complete in a spreadsheet: a failure removes it.
+    DocumentFile out(csvPath);
     std::uint64_t rows = 0;
-    try {
-        std::string text;
-        appendCsvHeader(text);
-        TStandpunkt ps{};
-        TZielpunkte pz{};
-        while (!bin.atEnd()) {
-            ps = TStandpunkt{};
-            pz = TZielpunkte{};
-            readStationV2(bin, ps, pz);
-            faceMeans(ps, pz);
-            appendCsvRows(text, ps, pz);
-            rows += static_cast<std::uint64_t>(std::min(targetCount(ps.iZiele), kMaxZiele));
-            if (text.size() >= (1u << 20)) {
-                out.write(text);
-                text.clear();
-            }
+    std::string text;
+    appendCsvHeader(text);
+    TStandpunkt ps{};
+    TZielpunkte pz{};
+    while (!bin.atEnd()) {
+        ps = TStandpunkt{};
+        pz = TZielpunkte{};
+        readStationV2(bin, ps, pz);
+        faceMeans(ps, pz);
+        appendCsvRows(text, ps, pz);
+        rows += static_cast<std::uint64_t>(std::min(targetCount(ps.iZiele), kMaxZiele));
+        if (text.size() >= (1u << 20)) {
+            out.write(text);
+            text.clear();
         }
-        out.write(text);
-        out.close();
-    } catch (...) {
-        // A table cut short would look complete in a spreadsheet.
-        try {
-            removeFile(csvPath);
-        } catch (const KaloviraError&) {
-        }
-        throw;
     }
+    out.write(text);
+    out.close();
     return rows;
 }
 

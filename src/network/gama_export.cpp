@@ -1,14 +1,12 @@
 #include "network/gama_export.h"
 
 #include "computations/face_means.h"
+#include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "io/new_file.h"
 #include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "text/file_names.h"
-
-#include <optional>
 
 namespace kal {
 
@@ -32,23 +30,6 @@ std::vector<GamaPoint> gamaPoints(const Network& network) {
     return points;
 }
 
-namespace {
-
-// A failure of the document's own file names it; one of the measurement file does not.
-KaloviraError aboutDocument(const KaloviraError& e, const std::string& path) {
-    return KaloviraError(path + ": " + e.what(), e.kind(), e.errnoValue(), e.offset());
-}
-
-void writeDocument(NewFile& out, const std::string& text) {
-    try {
-        out.write(text);
-    } catch (const KaloviraError& e) {
-        throw aboutDocument(e, out.path());
-    }
-}
-
-} // namespace
-
 GamaExportResult exportGama(const GamaExportRequest& request) {
     if (!usableStdevs(request.stdevs))
         throw KaloviraError("Die Standardabweichungen müssen größer als 0 sein");
@@ -65,47 +46,29 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
     result.points = static_cast<int>(points.size());
 
     MeasurementFile bin(request.measurementPath);
-    std::optional<NewFile> out;
-    try {
-        out.emplace(result.path);
-    } catch (const KaloviraError& e) {
-        throw aboutDocument(e, result.path);
+    DocumentFile out(result.path);
+    std::string text;
+    appendGamaHead(text, "KALOVIRAinBEB: " + std::string(fileNamePart(request.measurementPath)),
+                   request.stdevs, points);
+    TStandpunkt ps{};
+    TZielpunkte pz{};
+    while (!bin.atEnd()) {
+        ps = TStandpunkt{};
+        pz = TZielpunkte{};
+        readStationV2(bin, ps, pz);
+        faceMeans(ps, pz);
+        if (int n = appendGamaCluster(text, ps, pz); n > 0) {
+            ++result.clusters;
+            result.observations += n;
+        }
+        if (text.size() >= (1u << 20)) {
+            out.write(text);
+            text.clear();
+        }
     }
-    try {
-        std::string text;
-        appendGamaHead(text, "KALOVIRAinBEB: " + std::string(fileNamePart(request.measurementPath)),
-                       request.stdevs, points);
-        TStandpunkt ps{};
-        TZielpunkte pz{};
-        while (!bin.atEnd()) {
-            ps = TStandpunkt{};
-            pz = TZielpunkte{};
-            readStationV2(bin, ps, pz);
-            faceMeans(ps, pz);
-            if (int n = appendGamaCluster(text, ps, pz); n > 0) {
-                ++result.clusters;
-                result.observations += n;
-            }
-            if (text.size() >= (1u << 20)) {
-                writeDocument(*out, text);
-                text.clear();
-            }
-        }
-        appendGamaTail(text);
-        writeDocument(*out, text);
-        try {
-            out->close();
-        } catch (const KaloviraError& e) {
-            throw aboutDocument(e, result.path);
-        }
-    } catch (...) {
-        // The destructor would close it; a half document is of no use to anyone.
-        try {
-            removeFile(result.path);
-        } catch (const KaloviraError&) {
-        }
-        throw;
-    }
+    appendGamaTail(text);
+    out.write(text);
+    out.close();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "network/sketch_svg.h"
 
+#include "io/document_file.h"
 #include "io/file_ops.h"
 #include "text/number_format.h"
 #include "text/xml_text.h"
@@ -127,7 +128,11 @@ std::string sketchSvg(const NetworkSketch& sketch, const SketchSvgOptions& optio
 
 void writeSketchSvg(const std::string& path, const NetworkSketch& sketch,
                     const SketchSvgOptions& options) {
-    replaceFileContents(path, sketchSvg(sketch, options));
+    try {
+        replaceFileContents(path, sketchSvg(sketch, options));
+    } catch (const KaloviraError& e) {
+        throw namingFile(e, path);
+    }
 }
 
 } // namespace kal
