@@ -2,11 +2,10 @@
 
 #include "beb/beb_header.h"
 #include "beb/station_lines.h"
-#include "computations/face_means.h"
+#include "computations/station_with_means.h"
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "io/text_file_writer.h"
-#include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "text/file_names.h"
 
@@ -39,8 +38,7 @@ ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersio
     while (!bin.atEnd()) {
         // A block cut short or announcing more than 50 targets throws here, after the
         // complete stations before it have been written.
-        iVer = readStationV2(bin, PS, PZ).version;
-        faceMeans(PS, PZ);
+        iVer = readStationWithMeans(bin, PS, PZ).version;
         SchreibBEBStandpunkt(beb, PS, PZ);
         ++result.stations;
         if (progress) progress(bin.position(), bin.size());

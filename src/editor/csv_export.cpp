@@ -1,12 +1,11 @@
 #include "editor/csv_export.h"
 
-#include "computations/face_means.h"
+#include "computations/station_with_means.h"
 #include "editor/display_data.h"
 #include "editor/grid_columns.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "text/cp1252.h"
 #include "text/file_names.h"
@@ -99,10 +98,7 @@ std::uint64_t exportCsv(const std::string& measurementPath, const std::string& c
     TStandpunkt ps{};
     TZielpunkte pz{};
     while (!bin.atEnd()) {
-        ps = TStandpunkt{};
-        pz = TZielpunkte{};
-        readStationV2(bin, ps, pz);
-        faceMeans(ps, pz);
+        readStationWithMeans(bin, ps, pz);
         appendCsvRows(text, ps, pz);
         rows += static_cast<std::uint64_t>(std::min(targetCount(ps.iZiele), kMaxZiele));
         if (text.size() >= (1u << 20)) {

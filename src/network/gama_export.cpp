@@ -1,10 +1,9 @@
 #include "network/gama_export.h"
 
-#include "computations/face_means.h"
+#include "computations/station_with_means.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "text/file_names.h"
 
@@ -53,10 +52,7 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
     TStandpunkt ps{};
     TZielpunkte pz{};
     while (!bin.atEnd()) {
-        ps = TStandpunkt{};
-        pz = TZielpunkte{};
-        readStationV2(bin, ps, pz);
-        faceMeans(ps, pz);
+        readStationWithMeans(bin, ps, pz);
         if (int n = appendGamaCluster(text, ps, pz); n > 0) {
             ++result.clusters;
             result.observations += n;

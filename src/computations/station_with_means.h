@@ -1,0 +1,14 @@
+#pragma once
+// The next station block of a file with the face means formed, as every export reads it.
+#include "computations/face_means.h"
+#include "measurement/block_io.h"
+
+namespace kal {
+
+inline StationRead readStationWithMeans(ByteFile& f, TStandpunkt& ps, TZielpunkte& pz) {
+    const StationRead read = readStationV2(f, ps, pz);
+    faceMeans(ps, pz);
+    return read;
+}
+
+} // namespace kal
