@@ -19,9 +19,13 @@ std::string metres(double value) {
 
 } // namespace
 
+std::string originArgument(const ParsedArgs& args) {
+    // The file holds names in Windows-1252; the parser has checked that it can.
+    return args.has("--origin") ? utf8ToCp1252(args.text("--origin")) : "";
+}
+
 int runCoords(const ParsedArgs& args, Io& io) {
-    const std::string origin = args.has("--origin") ? utf8ToCp1252(args.text("--origin")) : "";
-    const Network net = approximateCoordinates(args.positional(0), origin);
+    const Network net = approximateCoordinates(args.positional(0), originArgument(args));
     for (const NetworkPoint& p : net.points) {
         io.out << cp1252ToUtf8(p.name) << '\t';
         if (p.determinations > 0)

@@ -2,7 +2,6 @@
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "network/sketch_svg.h"
-#include "text/cp1252.h"
 
 #include <ostream>
 
@@ -12,8 +11,7 @@ int runSketch(const ParsedArgs& args, Io& io) {
     // The picture replaces its file as a whole: never the measurements.
     if (sameFile(args.positional(0), args.positional(1)))
         throw KaloviraError("Die SVG-Datei wäre die Messdatei selbst: " + args.positional(1));
-    const std::string origin = args.has("--origin") ? utf8ToCp1252(args.text("--origin")) : "";
-    const Network net = approximateCoordinates(args.positional(0), origin);
+    const Network net = approximateCoordinates(args.positional(0), originArgument(args));
     // Points are marked by the distance limit the data check uses.
     const NetworkSketch sketch = sketchOf(net, editorLimits().MaxDI);
     writeSketchSvg(args.positional(1), sketch, {});

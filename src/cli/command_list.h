@@ -21,6 +21,9 @@ int runSketch(const ParsedArgs& args, Io& io);
 int runGama(const ParsedArgs& args, Io& io);
 int runCsv(const ParsedArgs& args, Io& io);
 
+// The origin station named with --origin, in the file's encoding; empty when none is named.
+std::string originArgument(const ParsedArgs& args);
+
 // The settings file the editor uses (empty when the program's folder is unknown), and the
 // limits its parameters window keeps there.
 std::string editorSettingsFile();

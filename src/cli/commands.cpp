@@ -6,6 +6,9 @@ namespace kal::cli {
 namespace {
 
 const PositionalSpec kFile{"DATEI.BIN"};
+const OptionSpec kOrigin{"--origin", "NAME",
+                         "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
+                         ValueKind::Cp1252Name};
 
 OptionSpec limitOption(const char* name, const char* help) {
     return {name, "X", help, ValueKind::Number};
@@ -58,15 +61,11 @@ const std::vector<Command>& commands() {
          runExport},
         {"coords",
          "Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator-getrennt",
-         {{kFile},
-          {{"--origin", "NAME", "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
-            ValueKind::Cp1252Name}}},
+         {{kFile}, {kOrigin}},
          runCoords},
         {"sketch",
          "Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen",
-         {{kFile, {"AUSGABE.svg"}},
-          {{"--origin", "NAME", "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
-            ValueKind::Cp1252Name}}},
+         {{kFile, {"AUSGABE.svg"}}, {kOrigin}},
          runSketch},
         {"gama",
          "schreibt die Gama-Datei (gama-local, XML) zur Ausgleichung des Netzes",

@@ -117,6 +117,20 @@ QIcon gamaIcon() {
     });
 }
 
+QIcon networkSketchIcon() {
+    return drawn([](QPainter& p) {
+        const QPointF a(6, 24), b(26, 22), c(16, 6);
+        p.setPen(QPen(QColor(110, 120, 140), 2));
+        p.drawLine(a, b);
+        p.drawLine(b, c);
+        p.drawLine(c, a);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 70, 160));
+        for (const QPointF& q : {a, b, c})
+            p.drawEllipse(q, 4.4, 4.4);
+    });
+}
+
 // The import: an arrow going into a page.
 QIcon importIcon() {
     return drawn([](QPainter& p) {

@@ -10,6 +10,8 @@ namespace kal {
 QIcon padlockIcon(bool open);
 QIcon bebIcon();
 QIcon gamaIcon();
+// The network sketch: a small triangle of points and lines.
+QIcon networkSketchIcon();
 QIcon knobIcon();
 QIcon helpIcon();
 QIcon settingsIcon();

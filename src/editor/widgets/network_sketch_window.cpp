@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -59,23 +58,6 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString& failure) 
 }
 
 } // namespace
-
-QIcon networkSketchIcon() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPointF a(3, 12), b(13, 11), c(8, 3);
-    p.setPen(QPen(QColor(110, 120, 140), 1));
-    p.drawLine(a, b);
-    p.drawLine(b, c);
-    p.drawLine(c, a);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 70, 160));
-    for (QPointF q : {a, b, c})
-        p.drawEllipse(q, 2.2, 2.2);
-    return QIcon(pixmap);
-}
 
 NetworkSketchWindow::NetworkSketchWindow(Editor& editor, std::function<void()> editorChanged,
                                          QWidget* parent)

@@ -7,7 +7,6 @@
 #include "network/network_sketch.h"
 
 #include <QFutureWatcher>
-#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -32,9 +31,6 @@ struct ComputedSketch {
     std::string origin; // UTF-8
     std::string error;  // UTF-8, empty on success
 };
-
-// The toolbar image of the window: a small triangle of points and lines.
-QIcon networkSketchIcon();
 
 class NetworkSketchWindow : public QWidget {
     Q_OBJECT
