@@ -67,22 +67,16 @@ bool leftInTheMiddle(const ChangeRun& run) {
     return fileThere(run.journal()) && !run.inAnImage(readBytes(run.file));
 }
 
-bool interruptInTheMiddle(const ChangeRun& run, double duration, std::mt19937& rng,
+bool interruptInTheMiddle(const ChangeRun& run, std::mt19937& rng,
                           const std::filesystem::path& outputDir, int tries) {
-    // Under load a run takes longer than measured: aim between the latest kill that came too
-    // early (file as before, no journal) and the earliest that came too late (file as after).
-    double early = 0, late = 2 * duration;
+    // Kills timed from the start miss the change when the machine is loaded; stopping the
+    // process and looking does not depend on its speed. The pauses are random so that the
+    // kills land at different points of the change.
     for (int i = 0; i < tries; ++i) {
-        std::uniform_real_distribution<double> moment(early + 0.1 * (late - early),
-                                                      late - 0.1 * (late - early));
-        const double at = moment(rng);
-        killRunAfter(run, at, outputDir);
-        if (leftInTheMiddle(run)) return true;
-        if (readBytes(run.file) == run.after)
-            late = at;
-        else
-            early = at;
-        if (late - early < 1e-4) early = 0, late = 4 * duration; // start over, wider
+        resetRun(run);
+        KaloviraProcess p(run.args, outputDir);
+        const int maxPauseMicros = std::uniform_int_distribution<int>(200, 3000)(rng);
+        if (p.killWhen([&] { return leftInTheMiddle(run); }, maxPauseMicros)) return true;
     }
     return false;
 }

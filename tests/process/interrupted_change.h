@@ -47,9 +47,9 @@ Finished killRunAfter(const ChangeRun& run, double seconds, const std::filesyste
 // cut short in the middle.
 bool leftInTheMiddle(const ChangeRun& run);
 
-// Kills the command at random moments within its duration until one leaves it cut short in
-// the middle; false when none did within `tries`.
-bool interruptInTheMiddle(const ChangeRun& run, double duration, std::mt19937& rng,
-                          const std::filesystem::path& outputDir, int tries = 80);
+// Runs the command, stopping it now and then to look at the file, and kills it the first time
+// it is caught in the middle of its change; false when no run within `tries` was caught.
+bool interruptInTheMiddle(const ChangeRun& run, std::mt19937& rng,
+                          const std::filesystem::path& outputDir, int tries = 40);
 
 } // namespace kaltest

@@ -59,15 +59,18 @@ TEST_P(KillDuringChange, NextReaderFindsBeforeOrAfterImageAndNoJournal) {
     enum class Found { Before, Middle, After }; // as the kill left the file
     std::vector<std::pair<double, Found>> kills;
     int middle = 0, restoredBefore = 0, restoredAfter = 0;
-    auto killAt = [&](double moment) {
-        SCOPED_TRACE("kill after " + std::to_string(moment) + " s");
-        killRunAfter(run, moment, dir.path(""));
+    auto caughtInTheMiddle = [&] {
+        return fileThere(run.journal()) || (!run.workFile.empty() && fileThere(run.workFile)) ||
+               !run.inAnImage(readBytes(run.file));
+    };
+    // What the kill (at `moment`, or -1 when stopped and looked at) left, then the next reader.
+    auto nextAccess = [&](double moment) {
+        SCOPED_TRACE(moment < 0 ? std::string("kill when caught in the middle")
+                                : "kill after " + std::to_string(moment) + " s");
         const std::string killed = readBytes(run.file);
-        const bool underWay =
-            fileThere(run.journal()) || (!run.workFile.empty() && fileThere(run.workFile));
-        const Found found = underWay || !run.inAnImage(killed) ? Found::Middle
-                            : killed == run.before             ? Found::Before
-                                                               : Found::After;
+        const Found found = caughtInTheMiddle()    ? Found::Middle
+                            : killed == run.before ? Found::Before
+                                                   : Found::After;
         kills.emplace_back(moment, found);
         if (found == Found::Middle) ++middle;
 
@@ -85,18 +88,17 @@ TEST_P(KillDuringChange, NextReaderFindsBeforeOrAfterImageAndNoJournal) {
                           << stationDifference(bytes, run.before);
         EXPECT_FALSE(fileThere(run.journal())) << "journal still there after " << reader;
     };
-    for (double moment : moments)
-        killAt(moment);
-    // The machine's load may stretch the runs: aim between the latest kill that came too
-    // early and the earliest that came too late until some land inside the change.
+    for (double moment : moments) {
+        killRunAfter(run, moment, dir.path(""));
+        nextAccess(moment);
+    }
+    // A loaded machine stretches the runs and the timed kills may miss the change: then stop
+    // the run now and then and kill it when it is caught in the middle.
     for (int extra = 0; middle < 3 && extra < 16; ++extra) {
-        double hi = 0, lo = 0;
-        for (const auto& [moment, found] : kills)
-            if (found == Found::After && (hi == 0 || moment < hi)) hi = moment;
-        if (hi == 0) hi = 2 * kills.back().first + duration;
-        for (const auto& [moment, found] : kills)
-            if (found == Found::Before && moment < hi && moment > lo) lo = moment;
-        killAt(std::uniform_real_distribution<double>(lo, hi)(rng));
+        resetRun(run);
+        KaloviraProcess p(run.args, dir.path(""));
+        if (p.killWhen(caughtInTheMiddle, std::uniform_int_distribution<int>(200, 3000)(rng)))
+            nextAccess(-1);
     }
     std::cout << GetParam() << ": " << kills.size() << " kills, " << middle
               << " in the middle of the change; the next access found " << restoredBefore

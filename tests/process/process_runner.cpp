@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -103,6 +104,35 @@ Finished KaloviraProcess::wait(double timeoutSeconds) {
             return f;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool KaloviraProcess::killWhen(const std::function<bool()>& caught, int maxPauseMicros,
+                               double timeoutSeconds) {
+    const auto deadline = started_ + std::chrono::duration_cast<Clock::duration>(
+                                         std::chrono::duration<double>(timeoutSeconds));
+    std::mt19937 rng(static_cast<unsigned>(pid_));
+    std::uniform_int_distribution<int> pause(0, maxPauseMicros);
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));
+        ::kill(pid_, SIGSTOP);
+        int status = 0;
+        pid_t got;
+        while ((got = ::waitpid(pid_, &status, WUNTRACED)) < 0 && errno == EINTR) {
+        }
+        if (got == pid_ && !WIFSTOPPED(status)) { // ended before the stop
+            reap(status);
+            return false;
+        }
+        if (caught()) {
+            killAt(Clock::now());
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            killAt(Clock::now());
+            return false;
+        }
+        ::kill(pid_, SIGCONT);
     }
 }
 

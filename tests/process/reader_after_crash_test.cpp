@@ -49,7 +49,7 @@ TEST(ReaderAfterCrash, RestoresFirstOrRefusesButNeverShowsTheHalfChangedFile) {
     for (std::size_t r = 0; r < readers.size(); ++r) {
         const std::string reader = readers[r][0];
         SCOPED_TRACE(reader + ", seed " + std::to_string(seed));
-        ASSERT_TRUE(interruptInTheMiddle(run, duration, rng, out))
+        ASSERT_TRUE(interruptInTheMiddle(run, rng, out))
             << "no kill left the delete cut short with its journal";
         const ReaderOutput got = read(readers[r]);
         const std::string bytes = readBytes(run.file);

@@ -49,7 +49,7 @@ TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
     std::mt19937 rng(seed);
     for (const NextAccess& next : accesses) {
         SCOPED_TRACE(std::string(next.name) + ", seed " + std::to_string(seed));
-        ASSERT_TRUE(interruptInTheMiddle(run, duration, rng, out))
+        ASSERT_TRUE(interruptInTheMiddle(run, rng, out))
             << "no kill left the delete cut short with its journal";
         const ino_t inode = inodeOf(run.file);
         overwriteInPlace(run.file, copied);
