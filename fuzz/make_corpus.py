@@ -100,6 +100,7 @@ def main():
         'fuzz_convert': converts,
         'fuzz_settings': settings,
         'fuzz_number': numbers,
+        'fuzz_network': {'netz.bin': netz, 'small.bin': small},
     }
     for target, files in corpus.items():
         d = os.path.join(ROOT, 'fuzz', 'corpus', target)

@@ -1,5 +1,7 @@
 #include "network/height_propagation.h"
 
+#include "network/running_mean.h"
+
 #include <cmath>
 #include <deque>
 
@@ -9,9 +11,8 @@ namespace {
 
 struct HeightSum {
     double first = NAN;
-    double sum = 0;
-    int count = 0;
-    bool known() const { return count > 0; }
+    RunningMean mean;
+    bool known() const { return mean.count() > 0; }
 };
 
 } // namespace
@@ -36,14 +37,14 @@ std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
     std::vector<char> done(net.blocks.size(), 0);
     std::deque<std::uint32_t> pending;
     auto determine = [&](std::uint32_t p, double value) {
+        if (!std::isfinite(value)) return; // carried past the largest double
         HeightSum& s = h[p];
         if (!s.known()) {
             s.first = value;
             for (std::uint32_t b : blocksOf[p])
                 if (!done[b]) pending.push_back(b);
         }
-        s.sum += value;
-        ++s.count;
+        s.mean.add(value);
     };
     determine(origin, 0);
     while (!pending.empty()) {
@@ -53,18 +54,14 @@ std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
         const ObservedBlock& blk = net.blocks[b];
         double station = h[blk.station].first;
         if (!h[blk.station].known()) {
-            double sum = 0;
-            int count = 0;
+            RunningMean fromTargets;
             for (std::uint32_t i = blk.first; i < blk.end; ++i) {
                 const ObservedTarget& t = net.targets[i];
-                if (!std::isnan(t.heightDifference) && t.point != blk.station &&
-                    h[t.point].known()) {
-                    sum += h[t.point].first - t.heightDifference;
-                    ++count;
-                }
+                if (!std::isnan(t.heightDifference) && t.point != blk.station && h[t.point].known())
+                    fromTargets.add(h[t.point].first - t.heightDifference);
             }
-            if (count == 0) continue;
-            station = sum / count;
+            station = fromTargets.value();
+            if (fromTargets.count() == 0 || !std::isfinite(station)) continue;
             determine(blk.station, station);
         }
         done[b] = 1;
@@ -75,7 +72,7 @@ std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
         }
     }
     for (std::size_t p = 0; p < n; ++p)
-        if (h[p].known()) result[p] = p == origin ? 0.0 : h[p].sum / h[p].count;
+        if (h[p].known()) result[p] = p == origin ? 0.0 : h[p].mean.value();
     return result;
 }
 

@@ -21,7 +21,9 @@ std::optional<PlanePoint> crossing(const Ray& a, const Ray& b) {
     const double s = (dy * bx - dx * by) / det; // along a
     const double u = (dy * ax - dx * ay) / det; // along b
     if (s <= kSamePlace || u <= kSamePlace) return std::nullopt;
-    return PlanePoint{a.from.y + s * ay, a.from.x + s * ax};
+    const PlanePoint p{a.from.y + s * ay, a.from.x + s * ax};
+    if (!std::isfinite(p.y) || !std::isfinite(p.x)) return std::nullopt; // beyond any number
+    return p;
 }
 
 } // namespace

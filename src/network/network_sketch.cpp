@@ -73,10 +73,9 @@ SketchFrame fitSketch(const NetworkSketch& sketch, double width, double height, 
     const double spanY = sketch.maxY - sketch.minY, spanX = sketch.maxX - sketch.minX;
     const double usableW = std::max(1.0, width - 2 * margin);
     const double usableH = std::max(1.0, height - 2 * margin);
-    // A single point, or points on one line, still get a finite scale.
-    const double span = std::max({spanY, spanX, 1e-3});
-    f.scale = std::min(spanY > 0 ? usableW / spanY : usableW / span,
-                       spanX > 0 ? usableH / spanX : usableH / span);
+    // A single point, points on one line or points a hair apart still get a finite scale:
+    // no span counts as less than a millimetre.
+    f.scale = std::min(usableW / std::max(spanY, 1e-3), usableH / std::max(spanX, 1e-3));
     f.minY = sketch.minY;
     f.maxX = sketch.maxX;
     f.left = margin + (usableW - spanY * f.scale) / 2;

@@ -3,6 +3,7 @@
 #include "network/intersection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kal {
@@ -41,10 +42,13 @@ void PlanePropagation::run(std::uint32_t originBlock) {
     while (intersectUnknownPoints());
 }
 
-void PlanePropagation::determine(std::uint32_t point, PlanePoint p) {
+bool PlanePropagation::determine(std::uint32_t point, PlanePoint p) {
+    // Huge numbers in a damaged file can carry a point past the largest double: that is no
+    // determination.
+    if (!std::isfinite(p.y) || !std::isfinite(p.x)) return false;
     const bool fresh = !points_.determined(point);
     points_.add(point, p);
-    if (!fresh) return;
+    if (!fresh) return true;
     for (std::uint32_t k = pointStart_[point]; k < pointStart_[point + 1]; ++k) {
         const std::uint32_t b = blocksOf_[k];
         if (blocks_[b].placed || queued_[b]) continue;
@@ -52,6 +56,7 @@ void PlanePropagation::determine(std::uint32_t point, PlanePoint p) {
         queue_.push_back(b);
         std::push_heap(queue_.begin(), queue_.end(), std::greater<>());
     }
+    return true;
 }
 
 void PlanePropagation::drainQueue() {
@@ -77,7 +82,7 @@ bool PlanePropagation::tryPlace(std::uint32_t block) {
             if (distanceBetween(station, target) < kSamePlace) continue;
             orientation.add(bearing(station, target) - t.direction);
         }
-        if (orientation.count() == 0) return false;
+        if (orientation.count() == 0 || !std::isfinite(orientation.mean())) return false;
         place(block, {station, orientation.mean()});
         return true;
     }
@@ -88,8 +93,8 @@ bool PlanePropagation::tryPlace(std::uint32_t block) {
             sightings.push_back({t.direction, t.distance, points_.first(t.point)});
     }
     const auto fit = fitFreeStation(sightings);
-    if (!fit) return false;
-    determine(blk.station, fit->station);
+    if (!fit || !std::isfinite(fit->orientation) || !determine(blk.station, fit->station))
+        return false;
     place(block, *fit);
     return true;
 }
@@ -105,8 +110,7 @@ void PlanePropagation::place(std::uint32_t block, StationPlacement at) {
 }
 
 bool PlanePropagation::intersectUnknownPoints() {
-    std::vector<std::uint32_t> found;
-    std::vector<PlanePoint> crossings;
+    std::vector<std::pair<std::uint32_t, PlanePoint>> crossings;
     std::vector<Ray> rays;
     for (std::uint32_t p = 0; p < net_.names.size(); ++p) {
         if (points_.determined(p)) continue;
@@ -125,20 +129,15 @@ bool PlanePropagation::intersectUnknownPoints() {
             }
         }
         if (rays.size() < 2) continue;
-        const std::vector<PlanePoint> here = rayCrossings(rays);
-        if (here.empty()) continue;
-        found.push_back(p);
-        crossings.insert(crossings.end(), here.begin(), here.end());
-        crossings.push_back({NAN, NAN}); // ends this point's crossings
+        for (const PlanePoint& c : rayCrossings(rays))
+            crossings.emplace_back(p, c);
     }
     // Determined only now, so that one point's rays do not depend on another's crossing.
-    std::size_t c = 0;
-    for (std::uint32_t p : found) {
-        for (; !std::isnan(crossings[c].y); ++c)
-            determine(p, crossings[c]);
-        ++c;
-    }
-    return !found.empty();
+    // Another round only when a point became known: otherwise nothing would change.
+    bool progress = false;
+    for (const auto& [p, c] : crossings)
+        progress = determine(p, c) || progress;
+    return progress;
 }
 
 } // namespace kal

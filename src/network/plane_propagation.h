@@ -31,7 +31,7 @@ class PlanePropagation {
     void indexBlocksByPoint();
     bool tryPlace(std::uint32_t block);
     void place(std::uint32_t block, StationPlacement at);
-    void determine(std::uint32_t point, PlanePoint p);
+    bool determine(std::uint32_t point, PlanePoint p); // false: not a finite point
     void drainQueue();
     bool intersectUnknownPoints();
 

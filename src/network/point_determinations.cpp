@@ -1,5 +1,7 @@
 #include "network/point_determinations.h"
 
+#include "network/running_mean.h"
+
 #include <algorithm>
 
 namespace kal {
@@ -14,17 +16,14 @@ void PointDeterminations::add(std::uint32_t point, PlanePoint p) {
 
 std::vector<PointDeterminations::Summary> PointDeterminations::summarize(std::uint32_t fixed,
                                                                          PlanePoint fixedAt) const {
-    std::vector<Summary> s(first_.size());
+    std::vector<RunningMean> y(first_.size()), x(first_.size());
     for (const Entry& e : all_) {
-        s[e.point].mean.y += e.at.y;
-        s[e.point].mean.x += e.at.x;
-        ++s[e.point].count;
+        y[e.point].add(e.at.y);
+        x[e.point].add(e.at.x);
     }
-    for (Summary& m : s)
-        if (m.count > 0) {
-            m.mean.y /= m.count;
-            m.mean.x /= m.count;
-        }
+    std::vector<Summary> s(first_.size());
+    for (std::size_t p = 0; p < s.size(); ++p)
+        s[p] = {{y[p].value(), x[p].value()}, y[p].count(), 0};
     if (fixed < s.size() && s[fixed].count > 0) s[fixed].mean = fixedAt;
     for (const Entry& e : all_)
         s[e.point].spread = std::max(s[e.point].spread, distanceBetween(e.at, s[e.point].mean));

@@ -60,13 +60,35 @@ TEST(NetworkSketch, FrameKeepsNorthUpAndOneScale) {
     EXPECT_DOUBLE_EQ(f.py(0), 190);  // A at the bottom
     EXPECT_DOUBLE_EQ(f.px(0), 105);  // centred: (280 - 90) / 2 + 10
     EXPECT_DOUBLE_EQ(f.px(50), 195);
+}
 
-    Network one;
-    one.points = {{"A", 5, 5, 0.0, 1, 0}};
-    const SketchFrame single = fitSketch(sketchOf(one, 1), 300, 200, 10);
-    EXPECT_TRUE(std::isfinite(single.scale));
-    EXPECT_DOUBLE_EQ(single.px(5), 150);
-    EXPECT_DOUBLE_EQ(single.py(5), 100);
+TEST(NetworkSketch, DegenerateExtentsStillGetAFiniteFrameCentredInThePicture) {
+    // A tiny span (damaged distances can place two points 1e-310 m apart) must not give an
+    // infinite scale.
+    struct {
+        const char* what;
+        std::vector<std::pair<double, double>> yx;
+        double scale; // pixels per metre expected, 0: only finite and positive
+    } cases[] = {
+        {"one point", {{5, 5}}, 0},
+        {"a tiny span east", {{0, 0}, {1e-310, 0}}, 0},
+        {"a tiny span both ways", {{0, 0}, {1e-310, 1e-310}}, 0},
+        {"a north-south line", {{5, 0}, {5, 100}}, 1.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Network n;
+        for (const auto& [y, x] : c.yx)
+            n.points.push_back({"P" + std::to_string(n.points.size()), y, x, 0.0, 1, 0});
+        const NetworkSketch s = sketchOf(n, 1);
+        const SketchFrame f = fitSketch(s, 300, 200, 10);
+        ASSERT_TRUE(std::isfinite(f.scale) && f.scale > 0) << f.scale;
+        if (c.scale > 0) {
+            EXPECT_DOUBLE_EQ(f.scale, c.scale);
+        }
+        EXPECT_NEAR(f.px((s.minY + s.maxY) / 2), 150, 1e-6);
+        EXPECT_NEAR(f.py((s.minX + s.maxX) / 2), 100, 1e-6);
+    }
 }
 
 TEST(SketchSvg, EscapedNamesMarksAndHighlight) {
