@@ -101,6 +101,11 @@ def main():
         'fuzz_settings': settings,
         'fuzz_number': numbers,
         'fuzz_network': {'netz.bin': netz, 'small.bin': small},
+        'fuzz_fixed_points': {
+            'blanks.txt': b'# Festpunkte\n1001 1000.000 5000.000 310.25\n1002 1100 5000\n',
+            'mixed.txt': b'1001;1000,0;5000,0\r\n1003\t1050.5\t5080\t312\n\n1002, 1100, 5000\n',
+            'cp1252.txt': b'M\xfchle 1 2\n1001 3 4\n1002 5 6\n',
+        },
     }
     for target, files in corpus.items():
         d = os.path.join(ROOT, 'fuzz', 'corpus', target)

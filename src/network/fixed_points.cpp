@@ -1,5 +1,7 @@
 #include "network/fixed_points.h"
 
+#include "network/running_mean.h"
+
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "network/similarity_transform.h"
@@ -98,24 +100,19 @@ KnownPointFit fitToKnownPoints(std::vector<GamaPoint>& points,
         byName.emplace(k.name, &k);
 
     std::vector<PlanePoint> from, to;
-    double heightShift = 0;
-    int heightPairs = 0;
+    RunningMean heightShift;
     for (const GamaPoint& p : points) {
         auto it = byName.find(p.name);
         if (it == byName.end() || !p.y || !p.x) continue;
         from.push_back({*p.y, *p.x});
         to.push_back({it->second->y, it->second->x});
-        if (p.height && it->second->height) {
-            heightShift += *it->second->height - *p.height;
-            ++heightPairs;
-        }
+        if (p.height && it->second->height) heightShift.add(*it->second->height - *p.height);
     }
     if (from.size() < 2)
         throw KaloviraError(
             "Die Festpunktdatei hat " + std::to_string(from.size()) +
             " Punkt(e) mit dem Netz gemeinsam; für die Transformation sind mindestens 2 nötig");
     const Similarity s = fitSimilarity(from, to);
-    if (heightPairs > 0) heightShift /= heightPairs;
 
     KnownPointFit fit;
     fit.common = static_cast<int>(from.size());
@@ -126,13 +123,27 @@ KnownPointFit fitToKnownPoints(std::vector<GamaPoint>& points,
         fit.largestResidual =
             std::max(fit.largestResidual, std::hypot(t.y - to[i].y, t.x - to[i].x));
     }
+    // Known values near the largest double (a slip in an exponent) overflow somewhere on the
+    // way: refuse rather than write NaN into the document.
+    auto refuseUnlessFinite = [](double v) {
+        if (!std::isfinite(v))
+            throw KaloviraError("Die Transformation auf die Festpunkte ergibt keine endlichen "
+                                "Koordinaten; bitte die Festpunktdatei prüfen");
+    };
+    for (double v : {fit.scale, fit.rotationGon, fit.largestResidual})
+        refuseUnlessFinite(v);
     for (GamaPoint& p : points) {
         if (p.y && p.x) {
             const PlanePoint t = s.apply({*p.y, *p.x});
+            refuseUnlessFinite(t.y);
+            refuseUnlessFinite(t.x);
             p.y = t.y;
             p.x = t.x;
         }
-        if (p.height) *p.height += heightShift;
+        if (p.height) {
+            *p.height += heightShift.value();
+            refuseUnlessFinite(*p.height);
+        }
         auto it = byName.find(p.name);
         if (it == byName.end()) continue;
         // A known point also holds where the network could not reach it.

@@ -146,3 +146,13 @@ TEST(FitToKnownPoints, TakesTheNetworkOntoTheKnownPointsAndFixesThem) {
     EXPECT_FALSE(points[3].fixedHeight);
     EXPECT_FALSE(points[4].height);
 }
+
+TEST(FitToKnownPoints, KnownPointsBeyondAnyNumberAreRefusedNotWrittenAsNaN) {
+    // A typing slip in the exponent: the transformation would overflow.
+    const std::vector<KnownPoint> known = {{"A", 1e308, 1e308, 1e308}, {"B", -1e308, -1e308}};
+    std::vector<GamaPoint> points = {{.name = "A", .y = 0.0, .x = 0.0, .height = 0.0},
+                                     {.name = "B", .y = 10.0, .x = 0.0},
+                                     {.name = "C", .y = 5.0, .x = 5.0, .height = 1.0}};
+    const std::string m = messageOf([&] { fitToKnownPoints(points, known); });
+    EXPECT_NE(m.find("keine endlichen Koordinaten"), std::string::npos) << m;
+}
