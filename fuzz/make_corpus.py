@@ -34,6 +34,10 @@ def with_word(data, offset, value):
     return data[:offset] + struct.pack('<I', value) + data[offset + 4:]
 
 
+def with_real(data, offset, value):
+    return data[:offset] + struct.pack('<d', value) + data[offset + 8:]
+
+
 def version1(name, targets):
     """A version-1 station: 28-byte head, 72 bytes more, 145-byte targets."""
     head = name.ljust(16, b'\0') + struct.pack('<II', 0, targets)
@@ -100,7 +104,9 @@ def main():
         'fuzz_convert': converts,
         'fuzz_settings': settings,
         'fuzz_number': numbers,
-        'fuzz_network': {'netz.bin': netz, 'small.bin': small},
+        # The first target's slope distance (real 13 of the target) near the largest double.
+        'fuzz_network': {'netz.bin': netz, 'small.bin': small,
+                         'huge_distance.bin': with_real(netz, HEAD + 16 + 4 + 12 * 8, 1e308)},
         'fuzz_fixed_points': {
             'blanks.txt': b'# Festpunkte\n1001 1000.000 5000.000 310.25\n1002 1100 5000\n',
             'mixed.txt': b'1001;1000,0;5000,0\r\n1003\t1050.5\t5080\t312\n\n1002, 1100, 5000\n',
