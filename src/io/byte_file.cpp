@@ -31,6 +31,20 @@ std::string notRegularMessage(const std::string& path) {
            "Messdatei geändert werden; es wurde nichts geändert";
 }
 
+std::string deviceMessage(const std::string& path) {
+    return "Die Datei " + path +
+           " ist keine gewöhnliche Datei (Gerät oder Pipe) und kann nicht als Messdatei gelesen "
+           "werden";
+}
+
+// What a mode refuses: a change anything but a regular file; a reader pipes and devices,
+// which would make it wait for a writer or read as an empty file (a folder fails on reading).
+void refuseUnfit(const std::string& path, FileMode mode, mode_t type) {
+    if (mode == FileMode::Change && !S_ISREG(type)) throw KaloviraError(notRegularMessage(path));
+    if ((mode == FileMode::Read || mode == FileMode::ReadOnly) && !S_ISREG(type) && !S_ISDIR(type))
+        throw KaloviraError(deviceMessage(path));
+}
+
 std::string busyMessage(const std::string& path, FileMode mode) {
     if (mode == FileMode::Change)
         return "Die Datei " + path +
@@ -45,16 +59,15 @@ ByteFile::ByteFile(const std::string& path, FileMode mode) : path_(path), mode_(
     if (path.empty() || path.find('\0') != std::string::npos)
         throw KaloviraError(msg::InvalidFileName);
     struct stat st {};
-    // A device or a pipe is refused before it is even opened: opening may act on it.
-    if (mode == FileMode::Change && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        throw KaloviraError(notRegularMessage(path));
+    // A device or a pipe is refused before it is even opened: opening may act on it, or wait.
+    if (::stat(path.c_str(), &st) == 0) refuseUnfit(path, mode, st.st_mode);
     const int access = mode == FileMode::ReadOnly ? O_RDONLY : O_RDWR;
-    fd_ = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY);
+    // Not blocking, should a pipe take the name between the look and the open.
+    fd_ = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd_ < 0) throwIoError(errno);
     try {
         if (::fstat(fd_, &st) != 0) throwIoError(errno);
-        if (mode == FileMode::Change && !S_ISREG(st.st_mode))
-            throw KaloviraError(notRegularMessage(path));
+        refuseUnfit(path, mode, st.st_mode);
         size_ = static_cast<std::uint64_t>(st.st_size);
         if (mode != FileMode::Raw) lock(mode);
     } catch (...) {
