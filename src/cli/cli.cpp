@@ -56,9 +56,7 @@ int runGuarded(const Command& cmd, const Args& rest, Io& io) {
     return 1;
 }
 
-} // namespace
-
-int run(const Args& args, Io& io) {
+int dispatch(const Args& args, Io& io) {
     if (args.empty()) {
         printOverview(io.err);
         return 2;
@@ -77,6 +75,19 @@ int run(const Args& args, Io& io) {
     io.err << "kalovira: unbekannter Befehl '" << args[0] << "'\n\n";
     printOverview(io.err);
     return 2;
+}
+
+} // namespace
+
+int run(const Args& args, Io& io) {
+    const int status = dispatch(args, io);
+    // A listing cut short (a full disk, a reader that went away) is no success.
+    io.out.flush();
+    if (io.out) return status;
+    io.err << "Die Ausgabe ließ sich nicht vollständig schreiben (Datenträger voll oder "
+              "Empfänger beendet)\n";
+    io.err.flush();
+    return 1;
 }
 
 } // namespace kal::cli
