@@ -45,7 +45,7 @@ int run(int argc, char** argv) {
     kal::TForm1 form((dir / "BENCH.INI").string());
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) std::fprintf(stderr, "window not exposed\n");
-    form.openFile(QString::fromStdString(bin));
+    form.openFile(bin);
     QAction* exportButton = form.action(kal::ToolButton::ExportBeb);
 
     std::printf("%.1f MB, %llu stations, platform %s\n",

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     form.resize(1180, 560);
     form.show();
     QApplication::processEvents();
-    form.openFile(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    form.openFromArguments({argv[1]});
     form.action(kal::ToolButton::Lock)->trigger(); // unlocked: red texts, open padlock
     form.grid()->setCurrentIndex(form.grid()->model()->index(2, 2));
     QApplication::processEvents();

@@ -9,10 +9,13 @@
 
 #include "io/program_release.h"
 
+#include <filesystem>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +49,7 @@ class DesktopBasicsTest : public QObject {
 
   private slots:
     void init() {
+        std::filesystem::remove(dir.path("W.INI")); // each test with its own recent files
         kaltest::BinBuilder b;
         for (const char* name : {"A", "B", "C"})
             b.station(kaltest::simpleStation(name, 2));
@@ -106,8 +110,43 @@ class DesktopBasicsTest : public QObject {
         QCOMPARE(form->stationCombo()->currentText(), QString("X"));
     }
 
+    // A name in Latin-1 (copied from an old system) is no UTF-8: the toolkit shows it with
+    // U+FFFD, but the file opens from the command line, a drop and the recent files alike.
+    void fileNamesThatAreNoUtf8OpenEveryWay() {
+        const std::string latin1 = dir.write(
+            "M\xfchle.BIN", kaltest::BinBuilder().station(kaltest::simpleStation("M", 1)).bytes());
+        auto opened = [&] { return form->editor().state().AktFileName == latin1; };
+
+        form->openFromArguments({latin1});
+        QVERIFY(opened());
+        QCOMPARE(shownStation(), QString("M"));
+        QVERIFY(ui.errors.empty());
+
+        form->openFile(path);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(latin1)))});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &drop);
+        QTRY_VERIFY(opened());
+        QVERIFY(ui.errors.empty());
+
+        form->openFile(path);
+        emit form->recentMenu()->aboutToShow();
+        QAction* entry = nullptr;
+        for (QAction* a : form->recentMenu()->actions())
+            if (a->text().contains(QStringLiteral("hle.BIN"))) entry = a;
+        QVERIFY(entry);
+        entry->trigger();
+        QVERIFY(opened());
+        QVERIFY(ui.errors.empty());
+    }
+
     void shortcutsTriggerTheirActionsAndShowInTheTooltips() {
-        form->openFile(QString::fromStdString(path));
+        form->openFile(path);
         struct Case {
             QKeySequence keys;
             const char* tooltip;
@@ -157,8 +196,8 @@ class DesktopBasicsTest : public QObject {
     void recentFilesAreOfferedAndReopened() {
         const std::string other = dir.write(
             "X.BIN", kaltest::BinBuilder().station(kaltest::simpleStation("X", 1)).bytes());
-        form->openFile(QString::fromStdString(path));
-        form->openFile(QString::fromStdString(other));
+        form->openFile(path);
+        form->openFile(other);
         form->recentMenu()->popup(QPoint(0, 0)); // fills it
         form->recentMenu()->hide();
         QStringList entries;

@@ -1,5 +1,7 @@
 #include "editor/widgets/UnitKaloviraMain.h"
 
+#include "editor/widgets/local_path.h"
+
 #include "editor/grid_columns.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
@@ -20,7 +22,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -45,6 +46,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace kal {
 
@@ -400,10 +403,10 @@ void TForm1::addShortcutsAndHelpTexts() {
             button->setPopupMode(QToolButton::MenuButtonPopup);
     fillRecentMenu();
     qApp->installEventFilter(new ShortcutsFirst(this, this));
-    qApp->installEventFilter(new MeasurementFileDrops(this, [this](const QString& path) {
+    qApp->installEventFilter(new MeasurementFileDrops(this, [this](const QString& dropped) {
         // Opened once the drop is over: its questions must not run inside the drag.
         QMetaObject::invokeMethod(
-            this, [this, path] { openFile(path); }, Qt::QueuedConnection);
+            this, [this, path = localPath(dropped)] { openFile(path); }, Qt::QueuedConnection);
     }));
 }
 
@@ -412,21 +415,24 @@ void TForm1::fillRecentMenu() {
     const auto& files = editor_->recentFiles();
     if (files.empty()) recentMenu_->addAction(QStringLiteral("(keine)"))->setEnabled(false);
     for (const std::string& f : files) {
-        const QString path = QString::fromUtf8(f);
-        QAction* a = recentMenu_->addAction(path);
-        connect(a, &QAction::triggered, this, [this, path] { openFile(path); });
+        // The name as stored: shown decoded, opened by its bytes.
+        QAction* a = recentMenu_->addAction(QString::fromUtf8(f));
+        connect(a, &QAction::triggered, this, [this, f] { openFile(f); });
     }
 }
 
-void TForm1::openFile(const QString& path) {
-    editor_->openFile(path.toStdString());
+void TForm1::openFile(const std::string& path) {
+    editor_->openFile(path);
     refresh();
 }
 
-void TForm1::openFromArguments(const QStringList& arguments) {
-    for (const QString& a : arguments) {
-        if (a.startsWith('-')) continue;
-        openFile(QFileInfo(a).absoluteFilePath()); // the caption shows the full path
+void TForm1::openFromArguments(const std::vector<std::string>& arguments) {
+    for (const std::string& a : arguments) {
+        if (a.empty() || a[0] == '-') continue;
+        // The caption shows the full path.
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(a, ec);
+        openFile(ec ? a : full.lexically_normal().string());
         return;
     }
 }

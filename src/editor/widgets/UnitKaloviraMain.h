@@ -52,10 +52,11 @@ class TForm1 : public QMainWindow {
     NetworkSketchWindow* networkSketchWindow() const { return networkSketch_; }
     // Shows the editor state in every control.
     void refresh();
-    // Opens a measurement file as the open button does after its dialog.
-    void openFile(const QString& path);
-    // The program's arguments without the program itself: the first one names the file to open.
-    void openFromArguments(const QStringList& arguments);
+    // Opens a measurement file as the open button does after its dialog (the path as bytes).
+    void openFile(const std::string& path);
+    // The program's arguments without the program itself, as the bytes given (a file name need
+    // not be UTF-8): the first one that is no option names the file to open.
+    void openFromArguments(const std::vector<std::string>& arguments);
     QMenu* recentMenu() const { return recentMenu_; }
     HelpWindow* helpWindow() const { return help_; }
     void showHelp();

@@ -8,6 +8,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALOVIRAinBEB"));
@@ -20,8 +23,9 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
     kal::TForm1 form(kal::settingsFileFor(QApplication::applicationFilePath().toStdString()));
     form.show();
-    // KALOVIRAinBEB DATEI.BIN: opened once the window is up.
-    QTimer::singleShot(0, &form,
-                       [&form] { form.openFromArguments(QApplication::arguments().mid(1)); });
+    // KALOVIRAinBEB DATEI.BIN: opened once the window is up. The arguments as bytes (Qt has
+    // taken its own out of argv): a file name that is no UTF-8 would not survive QString.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    QTimer::singleShot(0, &form, [&form, arguments] { form.openFromArguments(arguments); });
     return app.exec();
 }

@@ -1,7 +1,9 @@
 #include "editor/widgets/network_sketch_window.h"
 
 #include "editor/editor.h"
+#include "editor/widgets/local_path.h"
 #include "editor/widgets/network_sketch_view.h"
+#include "io/document_file.h"
 #include "network/approximate_coordinates.h"
 #include "network/sketch_svg.h"
 #include "text/cp1252.h"
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -48,10 +49,12 @@ std::shared_ptr<ComputedSketch> computeSketch(std::string path, FileStamp stamp,
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString& failure) {
-    QSaveFile file(path); // nothing half-written stays behind
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        failure = QStringLiteral("Die Datei %1 konnte nicht geschrieben werden: %2")
-                      .arg(path, file.errorString());
+    try {
+        DocumentFile file(localPath(path)); // nothing half-written stays behind
+        file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        file.close();
+    } catch (const KaloviraError& e) { // names the file
+        failure = QString::fromUtf8(e.what());
         return false;
     }
     return true;
@@ -298,7 +301,7 @@ bool NetworkSketchWindow::saveSvg(const QString& path) {
     SketchSvgOptions options;
     options.highlightBlock = view_->highlightBlock();
     try {
-        writeSketchSvg(path.toStdString(), view_->sketch(), options);
+        writeSketchSvg(localPath(path), view_->sketch(), options);
     } catch (const std::exception& e) { // KaloviraError carries the German message
         showMessage(QString::fromUtf8(e.what()), true);
         return false;

@@ -1,5 +1,7 @@
 #include "editor/widgets/qt_user_interface.h"
 
+#include "editor/widgets/local_path.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -39,7 +41,7 @@ std::string QtUserInterface::chooseFile(const std::string& title, const std::str
     dialog.setDefaultSuffix(QString::fromUtf8(defaultExtension));
     if (!startFolder.empty()) dialog.setDirectory(QString::fromUtf8(startFolder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().first().toStdString();
+    return localPath(dialog.selectedFiles().first());
 }
 
 bool QtUserInterface::ask(const std::string& question) {

@@ -1,5 +1,7 @@
 #include "editor/widgets/results_panel.h"
 
+#include "editor/widgets/local_path.h"
+
 #include "io/text_file_writer.h"
 #include "text/cp1252.h"
 
@@ -76,11 +78,11 @@ ResultsBox::ResultsBox(QWidget* parent, std::function<void()> onClose)
             [this] { QApplication::clipboard()->setText(memo_->toPlainText()); });
     connect(save_, &QPushButton::clicked, this, [this] {
         const QString file = chooseFile_(QString::fromUtf8("Ergebnisse speichern"));
-        if (!file.isEmpty() && onSave_) onSave_(file.toStdString(), memo_->toPlainText());
+        if (!file.isEmpty() && onSave_) onSave_(localPath(file), memo_->toPlainText());
     });
     connect(saveAll_, &QPushButton::clicked, this, [this] {
         const QString file = chooseFile_(QString::fromUtf8("Vollständige Liste speichern"));
-        if (!file.isEmpty() && onSaveAll_) onSaveAll_(file.toStdString());
+        if (!file.isEmpty() && onSaveAll_) onSaveAll_(localPath(file));
     });
     setAutoFillBackground(true);
     // A raised frame, so the box stands out from the grid it floats over.

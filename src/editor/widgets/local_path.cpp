@@ -1,0 +1,13 @@
+#include "editor/widgets/local_path.h"
+
+#include "io/undecodable_path.h"
+
+#include <QFile>
+
+namespace kal {
+
+std::string localPath(const QString& path) {
+    return recoverUndecodablePath(QFile::encodeName(path).toStdString());
+}
+
+} // namespace kal

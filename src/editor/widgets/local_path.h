@@ -1,0 +1,13 @@
+#pragma once
+// A path from the toolkit (file dialog, drop, typed) as the bytes the file system knows.
+#include <QString>
+
+#include <string>
+
+namespace kal {
+
+// A name that is no valid UTF-8 reaches the toolkit with U+FFFD in it; this finds the file it
+// stands for (recoverUndecodablePath).
+std::string localPath(const QString& path);
+
+} // namespace kal

@@ -1,0 +1,86 @@
+#include "io/undecodable_path.h"
+
+#include <dirent.h>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace kal {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xef\xbf\xbd";
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Length of the valid UTF-8 sequence at name[i], or 0.
+std::size_t utf8Sequence(std::string_view name, std::size_t i) {
+    const auto b = static_cast<unsigned char>(name[i]);
+    const std::size_t n = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
+    if (n == 0 || i + n > name.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(name[i + k]) >> 6) != 2) return 0;
+    return n;
+}
+
+// Does `entry` decode to `shown`, U+FFFD standing for 1 to 4 undecodable bytes?
+bool fits(std::string_view shown, std::string_view entry) {
+    if (shown.empty()) return entry.empty();
+    if (shown.substr(0, kReplacement.size()) == kReplacement) {
+        const std::string_view rest = shown.substr(kReplacement.size());
+        for (std::size_t n = 1; n <= 4 && n <= entry.size(); ++n) {
+            if (utf8Sequence(entry, n - 1) != 0) break; // a decodable byte ends the run
+            if (fits(rest, entry.substr(n))) return true;
+        }
+        return false;
+    }
+    return !entry.empty() && shown[0] == entry[0] && fits(shown.substr(1), entry.substr(1));
+}
+
+std::string onlyFittingEntry(const std::string& folder, const std::string& shown) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                  ::closedir);
+    if (!dir) return shown;
+    std::string found;
+    int count = 0;
+    while (const dirent* e = ::readdir(dir.get())) {
+        if (fits(shown, e->d_name) && ++count == 1) found = e->d_name;
+    }
+    return count == 1 ? found : shown;
+}
+
+} // namespace
+
+std::string recoverUndecodablePath(const std::string& path) {
+    if (path.find(kReplacement) == std::string::npos || exists(path)) return path;
+    std::string done;
+    std::size_t at = 0;
+    if (!path.empty() && path[0] == '/') {
+        done = "/";
+        at = 1;
+    }
+    while (at <= path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(at, end - at);
+        if (!part.empty()) {
+            const std::string folder = done;
+            if (part.find(kReplacement) != std::string::npos && !exists(folder + part))
+                part = onlyFittingEntry(folder, part);
+            done += part;
+            if (end < path.size()) done += '/';
+        }
+        at = end + 1;
+    }
+    return done;
+}
+
+} // namespace kal
