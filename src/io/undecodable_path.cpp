@@ -1,5 +1,6 @@
 #include "io/undecodable_path.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <memory>
 #include <string_view>
@@ -31,18 +32,30 @@ std::size_t utf8Sequence(std::string_view name, std::size_t i) {
     return n;
 }
 
-// Does `entry` decode to `shown`, U+FFFD standing for 1 to 4 undecodable bytes?
+// Does `entry` decode to `shown`, U+FFFD standing for 1 to 4 undecodable bytes? The positions
+// of `entry` reachable after each piece of `shown`, so that many U+FFFD cannot take long.
 bool fits(std::string_view shown, std::string_view entry) {
-    if (shown.empty()) return entry.empty();
-    if (shown.substr(0, kReplacement.size()) == kReplacement) {
-        const std::string_view rest = shown.substr(kReplacement.size());
-        for (std::size_t n = 1; n <= 4 && n <= entry.size(); ++n) {
-            if (utf8Sequence(entry, n - 1) != 0) break; // a decodable byte ends the run
-            if (fits(rest, entry.substr(n))) return true;
+    std::vector<char> reach(entry.size() + 1, 0), next(entry.size() + 1, 0);
+    reach[0] = 1;
+    for (std::size_t i = 0; i < shown.size();) {
+        const bool replacement = shown.substr(i, kReplacement.size()) == kReplacement;
+        std::fill(next.begin(), next.end(), 0);
+        for (std::size_t j = 0; j < entry.size(); ++j) {
+            if (!reach[j]) continue;
+            if (!replacement) {
+                if (entry[j] == shown[i]) next[j + 1] = 1;
+                continue;
+            }
+            // A decodable byte ends the run.
+            for (std::size_t n = 1; n <= 4 && j + n <= entry.size(); ++n) {
+                if (utf8Sequence(entry, j + n - 1) != 0) break;
+                next[j + n] = 1;
+            }
         }
-        return false;
+        reach.swap(next);
+        i += replacement ? kReplacement.size() : 1;
     }
-    return !entry.empty() && shown[0] == entry[0] && fits(shown.substr(1), entry.substr(1));
+    return reach[entry.size()] != 0;
 }
 
 std::string onlyFittingEntry(const std::string& folder, const std::string& shown) {

@@ -54,4 +54,19 @@ TEST(UndecodablePath, ANameShownWithReplacementFindsItsFile) {
         EXPECT_EQ(recoverUndecodablePath(c.shown), c.expected) << c.what;
 }
 
+// Many undecodable bytes in a name that almost fits must not make the search explode.
+TEST(UndecodablePath, ManyReplacementsStayQuick) {
+    TempDir dir;
+    std::string base = dir.path("").string();
+    if (base.back() == '/') base.pop_back();
+    const std::string bytes(60, '\xff');
+    dir.write(bytes + ".BIN", "x");
+    std::string shown;
+    for (int i = 0; i < 61; ++i) // one more than there are bytes: no fit
+        shown += kShown;
+    EXPECT_EQ(recoverUndecodablePath(base + "/" + shown + ".BIN"), base + "/" + shown + ".BIN");
+    EXPECT_EQ(recoverUndecodablePath(base + "/" + shown.substr(3) + ".BIN"),
+              base + "/" + bytes + ".BIN");
+}
+
 } // namespace
