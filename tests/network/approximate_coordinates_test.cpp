@@ -99,31 +99,6 @@ std::vector<Occupation> traverse(Sighting kind) {
     return occ;
 }
 
-TruePoints gridTruth() {
-    TruePoints t;
-    const char* names[] = {"A",  "B", "C", "D",  "P1", "P2", "P3", "P4",
-                           "P5", "F", "Q", "U1", "U2", "U3", "R"};
-    const double at[][3] = {{0, 0, 10},      {420, 30, 12},   {450, 380, 15}, {-20, 400, 11},
-                            {200, 150, 9},   {310, 260, 14},  {90, 300, 13},  {250, -80, 8},
-                            {-120, 180, 10}, {700, 200, 16},  {900, 320, 17}, {5000, 5000, 0},
-                            {5100, 5050, 1}, {5050, 5200, 2}, {600, 520, 18}};
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        t[names[i]] = {at[i][0], at[i][1], at[i][2]};
-    return t;
-}
-
-std::vector<Occupation> repeatedOccupations() {
-    return {
-        {"A", 0, {{"B", Both}, {"P1", Both}, {"P4", Both}, {"D", Both}}},
-        {"B", 150, {{"A", Both}, {"C", Both}, {"P2", Both}, {"P4", Both}}},
-        {"C", 333, {{"B", Both}, {"D", Both}, {"P2", Both}, {"P3", Both}}},
-        {"D", 12, {{"C", Both}, {"A", Both}, {"P3", Both}, {"P5", Both}}},
-        {"A", 271, {{"P5", Both}, {"P1", Both}, {"C", Both}, {"B", Both}}},
-        {"B", 399.5, {{"P1", Both}, {"C", Both}, {"D", Both}}},
-        {"C", 88, {{"A", Both}, {"P1", Both}, {"P2", Both}}},
-    };
-}
-
 struct NetworkCase {
     const char* name;
     std::function<std::vector<Occupation>()> occupations;

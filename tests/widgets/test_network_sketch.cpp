@@ -27,35 +27,17 @@ namespace {
 
 constexpr auto Both = Sighting::BothFaces;
 
-TruePoints truth() {
-    TruePoints t;
-    const char* names[] = {"A", "B", "C", "D", "P1", "P2", "P3", "P4", "P5", "U1", "U2"};
-    const double at[][3] = {{0, 0, 10},      {420, 30, 12},   {450, 380, 15}, {-20, 400, 11},
-                            {200, 150, 9},   {310, 260, 14},  {90, 300, 13},  {250, -80, 8},
-                            {-120, 180, 10}, {5000, 5000, 0}, {5100, 5050, 1}};
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        t[names[i]] = {at[i][0], at[i][1], at[i][2]};
-    return t;
-}
-
 // Blocks 0..7 in file order; A, B, C and D occupied twice, the second D with a distance to P5
 // half a metre too long; U1 and U2 form a part of their own.
 std::vector<Occupation> occupations() {
-    return {
-        {"A", 0, {{"B", Both}, {"P1", Both}, {"P4", Both}, {"D", Both}}},
-        {"B", 150, {{"A", Both}, {"C", Both}, {"P2", Both}, {"P4", Both}}},
-        {"C", 333, {{"B", Both}, {"D", Both}, {"P2", Both}, {"P3", Both}}},
-        {"D", 12, {{"C", Both}, {"A", Both}, {"P3", Both}, {"P5", Both}}},
-        {"A", 271, {{"P5", Both}, {"P1", Both}, {"C", Both}, {"B", Both}}},
-        {"B", 399.5, {{"P1", Both}, {"C", Both}, {"D", Both}}},
-        {"C", 88, {{"A", Both}, {"P1", Both}, {"P2", Both}}},
-        {"D", 250, {{"A", Both}, {"C", Both}, {"P3", Both}, {"P5", Both}}},
-        {"U1", 10, {{"U2", Both}}},
-    };
+    std::vector<Occupation> occ = repeatedOccupations();
+    occ.push_back({"D", 250, {{"A", Both}, {"C", Both}, {"P3", Both}, {"P5", Both}}});
+    occ.push_back({"U1", 10, {{"U2", Both}}});
+    return occ;
 }
 
 std::string networkFile() {
-    SurveySimulator sim(truth());
+    SurveySimulator sim(gridTruth());
     BinBuilder b;
     const auto occ = occupations();
     for (std::size_t i = 0; i < occ.size(); ++i) {
@@ -240,12 +222,12 @@ class NetworkSketchTest : public QObject {
             ui.answers.push_back(true);
             form->action(ToolButton::DeleteStation)->trigger();
         } else if (change == "append") {
-            SurveySimulator sim(truth());
+            SurveySimulator sim(gridTruth());
             ui.files.push_back(dir.write(
                 "MEHR.BIN", sim.file({{"A", 0, {{"B", Both}, {"U1", Both}, {"U2", Both}}}})));
             form->action(ToolButton::AppendFile)->trigger();
         } else {
-            SurveySimulator sim(truth());
+            SurveySimulator sim(gridTruth());
             openFile(dir.write("KLEIN.BIN", sim.file({{"A", 0, {{"B", Both}, {"P1", Both}}}})));
         }
         QVERIFY(ui.errors.empty());

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -53,6 +54,18 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
     p.setBrush(colour);
     const QPointF side(-uy * 7.5, ux * 7.5);
     p.drawPolygon(QPolygonF{to, head + side, head - side});
+}
+
+// Three points joined by lines: the picture of a network.
+void triangleNetwork(QPainter& p, const std::array<QPointF, 3>& at, const QPen& lines,
+                     const QColor& points, double radius) {
+    p.setPen(lines);
+    for (std::size_t i = 0; i < at.size(); ++i)
+        p.drawLine(at[i], at[(i + 1) % at.size()]);
+    p.setPen(Qt::NoPen);
+    p.setBrush(points);
+    for (const QPointF& q : at)
+        p.drawEllipse(q, radius, radius);
 }
 
 } // namespace
@@ -105,29 +118,15 @@ QIcon bebIcon() {
 QIcon gamaIcon() {
     return drawn([](QPainter& p) {
         page(p, QRectF(5, 2, 22, 28));
-        const QPointF a(10, 24), b(22, 22), c(16, 9);
-        p.setPen(QPen(QColor(120, 120, 120), 1.8));
-        p.drawLine(a, b);
-        p.drawLine(b, c);
-        p.drawLine(c, a);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(200, 90, 0));
-        for (const QPointF& pt : {a, b, c})
-            p.drawEllipse(pt, 3, 3);
+        triangleNetwork(p, {QPointF(10, 24), QPointF(22, 22), QPointF(16, 9)},
+                        QPen(QColor(120, 120, 120), 1.8), QColor(200, 90, 0), 3);
     });
 }
 
 QIcon networkSketchIcon() {
     return drawn([](QPainter& p) {
-        const QPointF a(6, 24), b(26, 22), c(16, 6);
-        p.setPen(QPen(QColor(110, 120, 140), 2));
-        p.drawLine(a, b);
-        p.drawLine(b, c);
-        p.drawLine(c, a);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 70, 160));
-        for (const QPointF& q : {a, b, c})
-            p.drawEllipse(q, 4.4, 4.4);
+        triangleNetwork(p, {QPointF(6, 24), QPointF(26, 22), QPointF(16, 6)},
+                        QPen(QColor(110, 120, 140), 2), QColor(0, 70, 160), 4.4);
     });
 }
 
