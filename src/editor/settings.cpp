@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 
 namespace kal {
 
@@ -20,11 +21,17 @@ std::string recentKey(std::size_t i) {
     return "DATEI" + std::to_string(i + 1);
 }
 
-// The settings file as a document; an absent file is an empty one.
+// The file as it is, to change some keys and keep the rest; a missing file is an empty one.
 IniDocument readIniDocument(const std::string& iniPath) {
+    if (iniPath.empty()) throw KaloviraError(msg::InvalidFileName);
     std::string bytes;
     if (int e = readWholeFile(iniPath, bytes); e != 0 && e != ENOENT) throwIoError(e);
     return IniDocument(bytes);
+}
+
+void writeIniDocument(const std::string& iniPath, const IniDocument& doc) {
+    createFolderOf(iniPath); // the user's configuration folder, before the first save
+    replaceFileContents(iniPath, doc.bytes());
 }
 
 // Quotes around a value are not part of it, as with the usual INI readers.
@@ -32,6 +39,15 @@ std::string_view unquote(std::string_view v) {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         return v.substr(1, v.size() - 2);
     return v;
+}
+
+// A value that is a finite number of 0 or more; none for anything else.
+std::optional<double> nonNegativeValue(const IniDocument& doc, const char* section,
+                                       const char* key) {
+    const auto text = doc.value(section, key);
+    double v = 0;
+    if (text && tryParseNumber(unquote(*text), v) && std::isfinite(v) && v >= 0) return v;
+    return std::nullopt;
 }
 
 constexpr const char* kGamaSection = "GAMA";
@@ -61,24 +77,16 @@ Limits ReadIniFile(const std::string& iniPath) {
     std::string bytes;
     if (readWholeFile(iniPath, bytes) != 0) return limits;
     IniDocument doc(bytes);
-    for (const LimitName& k : kLimitNames) {
-        auto text = doc.value(kSection, k.settingsKey);
-        double v = 0;
-        if (text && tryParseNumber(unquote(*text), v) && std::isfinite(v) && v >= 0)
-            limits.*k.field = v;
-    }
+    for (const LimitName& k : kLimitNames)
+        if (auto v = nonNegativeValue(doc, kSection, k.settingsKey)) limits.*k.field = *v;
     return limits;
 }
 
 void SaveIniFile(const std::string& iniPath, const Limits& limits) {
-    if (iniPath.empty()) throw KaloviraError(msg::InvalidFileName);
-    std::string bytes;
-    if (int e = readWholeFile(iniPath, bytes); e != 0 && e != ENOENT) throwIoError(e);
-    IniDocument doc(bytes);
+    IniDocument doc = readIniDocument(iniPath);
     for (const LimitName& k : kLimitNames)
         doc.setValue(kSection, k.settingsKey, formatGeneral(limits.*k.field));
-    createFolderOf(iniPath); // the user's configuration folder, before the first save
-    replaceFileContents(iniPath, doc.bytes());
+    writeIniDocument(iniPath, doc);
 }
 
 GamaStdevs ReadGamaStdevs(const std::string& iniPath) {
@@ -87,12 +95,8 @@ GamaStdevs ReadGamaStdevs(const std::string& iniPath) {
     std::string bytes;
     if (readWholeFile(iniPath, bytes) != 0) return stdevs;
     IniDocument doc(bytes);
-    for (const GamaKey& k : kGamaKeys) {
-        auto text = doc.value(kGamaSection, k.name);
-        double v = 0;
-        if (text && tryParseNumber(unquote(*text), v) && std::isfinite(v) && v >= 0)
-            stdevs.*k.field = v;
-    }
+    for (const GamaKey& k : kGamaKeys)
+        if (auto v = nonNegativeValue(doc, kGamaSection, k.name)) stdevs.*k.field = *v;
     // Each pair must still give a weight; one that does not falls back as a whole.
     if (!(stdevs.directionMgon > 0)) stdevs.directionMgon = defaults.directionMgon;
     if (!(stdevs.zenithMgon > 0)) stdevs.zenithMgon = defaults.zenithMgon;
@@ -104,13 +108,10 @@ GamaStdevs ReadGamaStdevs(const std::string& iniPath) {
 }
 
 void SaveGamaStdevs(const std::string& iniPath, const GamaStdevs& stdevs) {
-    if (iniPath.empty()) throw KaloviraError(msg::InvalidFileName);
-    std::string bytes;
-    if (int e = readWholeFile(iniPath, bytes); e != 0 && e != ENOENT) throwIoError(e);
-    IniDocument doc(bytes);
+    IniDocument doc = readIniDocument(iniPath);
     for (const GamaKey& k : kGamaKeys)
         doc.setValue(kGamaSection, k.name, formatGeneral(stdevs.*k.field));
-    replaceFileContents(iniPath, doc.bytes());
+    writeIniDocument(iniPath, doc);
 }
 
 std::vector<std::string> ReadRecentFiles(const std::string& iniPath) {
@@ -127,7 +128,6 @@ std::vector<std::string> ReadRecentFiles(const std::string& iniPath) {
 }
 
 void SaveRecentFiles(const std::string& iniPath, const std::vector<std::string>& files) {
-    if (iniPath.empty()) throw KaloviraError(msg::InvalidFileName);
     IniDocument doc = readIniDocument(iniPath);
     for (std::size_t i = 0; i < kRecentFileCount; ++i) {
         if (i < files.size())
@@ -135,7 +135,7 @@ void SaveRecentFiles(const std::string& iniPath, const std::vector<std::string>&
         else
             doc.removeValue(kRecentSection, recentKey(i));
     }
-    replaceFileContents(iniPath, doc.bytes());
+    writeIniDocument(iniPath, doc);
 }
 
 std::vector<std::string> withRecentFile(std::vector<std::string> files, const std::string& opened) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,19 +66,40 @@ TEST(SettingsLocation, LooksAtTheFileBesideTheProgramAndTheEnvironment) {
 }
 
 TEST(SettingsLocation, FirstSaveMakesTheConfigFolder) {
-    kaltest::TempDir dir;
-    const std::string path = dir.path("home/.config/KALOVIRAinBEB.INI").string();
+    // Whatever is saved first in a new home: the limits, the recent files (on the first
+    // opening) or the Gama standard deviations.
     Limits limits;
     limits.MaxDI = 0.012;
-    SaveIniFile(path, limits);
-    EXPECT_EQ(ReadIniFile(path).MaxDI, 0.012);
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.path("home/.config").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u) << "a new config folder is the user's own";
+    GamaStdevs stdevs;
+    stdevs.zenithMgon = 0.7;
+    struct {
+        const char* what;
+        std::function<void(const std::string&)> save;
+        std::function<bool(const std::string&)> kept;
+    } cases[] = {
+        {"limits", [&](const std::string& p) { SaveIniFile(p, limits); },
+         [](const std::string& p) { return ReadIniFile(p).MaxDI == 0.012; }},
+        {"recent files", [](const std::string& p) { SaveRecentFiles(p, {"/daten/A.BIN"}); },
+         [](const std::string& p) {
+             return ReadRecentFiles(p) == std::vector<std::string>{"/daten/A.BIN"};
+         }},
+        {"gama", [&](const std::string& p) { SaveGamaStdevs(p, stdevs); },
+         [](const std::string& p) { return ReadGamaStdevs(p).zenithMgon == 0.7; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        kaltest::TempDir dir;
+        const std::string path = dir.path("home/.config/KALOVIRAinBEB.INI").string();
+        c.save(path);
+        EXPECT_TRUE(c.kept(path));
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.path("home/.config").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << "a new config folder is the user's own";
 
-    // A file where a folder must go: the save fails with a message and writes nothing.
-    dir.write("blocked", "");
-    const std::string blocked = dir.path("blocked/.config/KALOVIRAinBEB.INI").string();
-    EXPECT_THROW(SaveIniFile(blocked, limits), KaloviraError);
-    EXPECT_EQ(kaltest::readFile(dir.path("blocked")), "");
+        // A file where a folder must go: the save fails with a message and writes nothing.
+        dir.write("blocked", "");
+        const std::string blocked = dir.path("blocked/.config/KALOVIRAinBEB.INI").string();
+        EXPECT_THROW(c.save(blocked), KaloviraError);
+        EXPECT_EQ(kaltest::readFile(dir.path("blocked")), "");
+    }
 }
