@@ -136,7 +136,10 @@ int main() {
     std::printf("\nthe mechanism on its own, for the first station:\n");
     print("  journal of the whole file, written and removed", measure(master, path, [&] {
               ByteFile f(path, FileMode::Change);
-              changeSafely(f, {{{0, f.size()}}, f.size(), f.size(), {}, {}}, [] {});
+              ChangePlan plan;
+              plan.keep = {{0, f.size()}};
+              plan.minSize = plan.maxSize = plan.newSize = f.size();
+              changeSafely(f, plan, [] {});
               f.close();
           }));
     print("  delete without journal (check, move, cut, sync)", measure(master, path, [&] {

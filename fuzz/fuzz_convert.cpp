@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         TStandpunkt ps;
         TZielpunkte pz;
-        ByteFile f(converted, FileMode::ReadOnly);
+        ByteFile f(converted, FileMode::Read);
         while (!f.atEnd()) {
             starts.push_back(f.position());
             readStationV2(f, ps, pz);

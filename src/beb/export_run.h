@@ -21,10 +21,16 @@ using ExportProgress = std::function<void(std::uint64_t bytesDone, std::uint64_t
 // three characters is replaced as a whole, so the BEB file stays in the same directory.
 std::string bebPathFor(const std::string& aktFileName);
 
+// Where the stations read before a damaged block are kept: the BEB path with ".unvollständig".
+std::string partialBebPath(const std::string& bebPath);
+
 // Exports the measurement file at aktFileName into its BEB file. PS/PZ/iVer are the working
 // record and hold the file's last station afterwards (with the changes the station writer
-// makes). Failures throw KaloviraError after both files are closed; the lines written so far
-// stay in the BEB file.
+// makes). The BEB file appears under its name only when complete. Failures throw
+// KaloviraError after both files are closed; a BEB file of an earlier run stays as it was. A
+// damaged block ends the run with its message, and the lines written before it (the header
+// and every complete station) are kept under partialBebPath, as the message says. A version-1
+// file is refused before anything is written.
 ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersion, TStandpunkt& PS,
                            TZielpunkte& PZ, std::uint32_t& iVer,
                            const ExportProgress& progress = {});

@@ -44,7 +44,7 @@ int runGuarded(const Command& cmd, const Args& rest, Io& io) {
     try {
         return parseAndRun(cmd, rest, io);
     } catch (const KaloviraError& e) {
-        io.err << e.what() << "\n";
+        io.err << messageNamingFile(e) << "\n";
     } catch (const std::bad_alloc&) {
         io.err << "Zu wenig Arbeitsspeicher\n";
     } catch (const std::exception& e) {

@@ -24,9 +24,12 @@ int runExport(const ParsedArgs& args, Io& io) {
             ExportResult r = KaloviraInBEB(path, iVersion, PS, PZ, iVer, progress);
             line.clear();
             io.out << r.bebPath << '\n';
+            if (r.stations == 0)
+                io.err << path << " enthält keine Standpunkte; " << r.bebPath
+                       << " enthält nur den Kopf\n";
         } catch (const KaloviraError& e) {
             line.clear();
-            io.err << path << ": " << e.what() << '\n';
+            io.err << (e.file().empty() ? path + ": " + e.what() : messageNamingFile(e)) << '\n';
             anyFailed = true;
         }
     }

@@ -3,31 +3,80 @@
 #include "editor/station_reading.h"
 #include "io/error.h"
 #include "measurement/station_index.h"
+#include "measurement/verify.h"
 #include "text/cp1252.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace kal::cli {
 
+namespace {
+
+// The stations of a sound file (the same test as verify's); any other file ends with the first
+// finding.
+bool requireSoundFile(const std::string& path, Io& io) {
+    const VerifyReport report = verifyMeasurementFile(path);
+    if (!report.sound()) throw KaloviraError(unsoundMessage(path, report), ErrorKind::DamagedFile);
+    if (report.blocks > 0) return true;
+    io.err << path << " enthält keine Standpunkte\n";
+    return false;
+}
+
+// A name as text for a terminal: control characters of a hostile file are shown, not sent.
+std::string printable(std::string_view cp1252) {
+    std::string out;
+    for (const char ch : cp1252ToUtf8(cp1252)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            static const char digits[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// The stations along the chain; a file that verify does not find sound lists what can be read
+// of it and ends with its first finding.
 int runList(const ParsedArgs& args, Io& io) {
+    const std::string& path = args.positional(0);
+    const VerifyReport report = verifyMeasurementFile(path);
+    if (report.sound() && report.blocks == 0) {
+        io.err << path << " enthält keine Standpunkte\n";
+        return 0;
+    }
     IndexList index;
-    std::string failure;
     try {
-        BuildPIndex(args.positional(0), index);
-    } catch (const KaloviraError& e) {
-        failure = e.what();
+        BuildPIndex(path, index);
+    } catch (const KaloviraError&) {
+        if (report.sound()) throw;
     }
     for (const IndexEntry& e : index.entries())
-        io.out << e.offset << '\t' << cp1252ToUtf8(e.text) << '\n';
-    if (!failure.empty()) throw KaloviraError(failure);
+        io.out << e.offset << '\t' << printable(e.text) << '\n';
+    if (!report.sound()) throw KaloviraError(unsoundMessage(path, report), ErrorKind::DamagedFile);
     return 0;
 }
 
 int runShow(const ParsedArgs& args, Io& io) {
     EditorState st;
     st.AktFileName = args.positional(0);
+    if (!requireSoundFile(st.AktFileName, io))
+        throw KaloviraError(st.AktFileName + " enthält keine Standpunkte");
     BuildPIndex(st.AktFileName, st.stationIndex);
-    LiesStandpunkt(st, args.has("--offset") ? args.count("--offset") : 0);
+    const std::uint32_t offset = args.has("--offset") ? args.count("--offset") : 0;
+    const auto& entries = st.stationIndex.entries();
+    if (std::none_of(entries.begin(), entries.end(),
+                     [&](const IndexEntry& e) { return e.offset == offset; }))
+        throw KaloviraError("Bei Offset " + std::to_string(offset) + " beginnt in " +
+                            st.AktFileName +
+                            " kein Standpunktblock (\"kalovira list\" nennt die Blöcke)");
+    LiesStandpunkt(st, offset);
 
     static const char* titles[StationFieldCount] = {
         "Standpunktwahl", "Standpunkt", "Code", "Druck", "t°C", "F", "EDM", "Tag",

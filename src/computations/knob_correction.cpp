@@ -4,9 +4,10 @@
 #include "computations/knob_index.h"
 #include "io/error.h"
 #include "io/file_ops.h"
+#include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "measurement/safe_change.h"
-#include "text/file_names.h"
+#include "text/cp1252.h"
 #include "text/number_format.h"
 
 #include <cmath>
@@ -112,15 +113,6 @@ double triangles(const std::vector<SPIdxTyp>& idx, const KnobSightings& sighting
     return Rm;
 }
 
-std::string protocolPath(const std::string& path) {
-    std::string protocol = derivedPath(path, "KNH");
-    // Appending the protocol to the measurement file itself would damage it.
-    if (protocol == path || sameFile(protocol, path))
-        throw KaloviraError("Die Protokolldatei wäre die Messdatei selbst: " + protocol +
-                            "; es wurde nichts geändert");
-    return protocol;
-}
-
 } // namespace
 
 std::vector<std::string>
@@ -128,7 +120,6 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
                 std::uint32_t iVersion,
                 const std::function<bool(const std::vector<std::string>&)>& confirm,
                 FileView* view) {
-    const std::string protocol = protocolPath(path);
     FileView seen;
     KnobBlock blk;
     KnobSightings sightings;
@@ -139,6 +130,10 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
         if (view) checkView(f, view);
         seen.stamp = f.stamp();
         idx = BaueKnopfindex(f, stationIndex, PNR, blk, sightings);
+        // A name that is nowhere in the file is a mistake, not a knob without observations.
+        if (idx.empty() && !anyTargetNamed(f, stationIndex, PNR))
+            throw KaloviraError("Der Zielpunkt " + cp1252ToUtf8(PNR) + " kommt in " + path +
+                                " nicht vor; es wurde nichts geändert");
         f.close();
     }
 
@@ -161,40 +156,43 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
     // changed meanwhile.
     if (!confirm || !confirm(lines)) return lines;
 
-    // Every changed block, built as the entries come in index order; a block holding the
-    // knob twice collects both changes.
-    std::map<std::uint32_t, KnobBlock> changed;
-    std::vector<std::uint32_t> order;
-    MeasurementFile f(path);
-    checkView(f, &seen);
-    for (const SPIdxTyp& e : idx) {
-        auto it = changed.find(e.SPI);
-        if (it == changed.end()) {
-            LiesKnopfblock(f, e.SPI, blk);
-        } else {
-            blk = it->second;
+    // The board heights per block, in index order; a block holding the knob twice collects
+    // both. Only these small records are kept: each block is read again when it is written.
+    std::map<std::uint32_t, std::vector<int>> knobsOf; // block offset -> knob target positions
+    for (const SPIdxTyp& e : idx)
+        knobsOf[e.SPI].push_back(e.ZPKnopf);
+    std::vector<ByteRange> blocks;
+    std::vector<const std::vector<int>*> knobs;
+    {
+        MeasurementFile f(path);
+        checkView(f, &seen);
+        for (const auto& [offset, positions] : knobsOf) {
+            LiesKnopfblock(f, offset, blk);
+            bool changes = false;
+            for (int position : positions)
+                changes = changes || blk.PZ[static_cast<std::size_t>(position - 1)].dZD0 > 0;
+            if (!changes) continue; // neither changed nor written
+            blocks.push_back(
+                {offset, blockLengthV2(static_cast<std::uint32_t>(targetCount(blk.PS.iZiele)))});
+            knobs.push_back(&positions);
         }
-        TZielpunkt& t = blk.PZ[static_cast<std::size_t>(e.ZPKnopf - 1)];
-        if (!(t.dZD0 > 0)) continue;
-        double T = Rm * cotGon(t.dZD0);
-        t.dTafel = T < 0 ? 0 : T; // replaced, not increased
-        if (it == changed.end()) {
-            changed.emplace(e.SPI, blk);
-            order.push_back(e.SPI);
-        } else {
-            it->second = blk;
-        }
+        f.close();
     }
-    f.close();
-
-    std::vector<BlockPatch> patches;
-    patches.reserve(order.size());
-    for (std::uint32_t offset : order)
-        patches.push_back({offset, SchreibKnopfblock(offset, changed[offset])});
+    auto rewritten = [&](std::size_t i, ByteFile& f) {
+        const auto offset = static_cast<std::uint32_t>(blocks[i].offset);
+        LiesKnopfblock(f, offset, blk);
+        for (int position : *knobs[i]) {
+            TZielpunkt& t = blk.PZ[static_cast<std::size_t>(position - 1)];
+            if (!(t.dZD0 > 0)) continue;
+            const double T = Rm * cotGon(t.dZD0);
+            t.dTafel = T < 0 ? 0 : T; // replaced, not increased
+        }
+        return SchreibKnopfblock(offset, blk);
+    };
     // Heights and protocol section are one change: after a crash both or neither are there.
-    AppendedText text{protocol, {"KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2)}};
-    text.lines.insert(text.lines.end(), lines.begin(), lines.end());
-    applyBlockPatches(path, patches, &seen, &text);
+    std::vector<std::string> protocol{"KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2)};
+    protocol.insert(protocol.end(), lines.begin(), lines.end());
+    rewriteInPlace(path, blocks, rewritten, &seen, &protocol);
     if (view) view->stamp = seen.stamp;
     return lines;
 }

@@ -53,6 +53,18 @@ double knobWidth(double dHz1, double dHz2) {
     return std::fabs(d);
 }
 
+bool anyTargetNamed(ByteFile& f, const IndexList& stationIndex, std::string_view PNR) {
+    TStandpunkt ps;
+    TZielpunkte pz;
+    for (const IndexEntry& e : stationIndex.entries()) {
+        f.seek(e.offset);
+        readStationV2(f, ps, pz);
+        for (int k = 0; k < targetCount(ps.iZiele); ++k)
+            if (fieldText(pz[static_cast<std::size_t>(k)].sNr) == PNR) return true;
+    }
+    return false;
+}
+
 std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
                                      std::string_view PNR, KnobBlock& blk,
                                      KnobSightings& sightings) {

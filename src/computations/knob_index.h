@@ -74,6 +74,9 @@ std::vector<SPIdxTyp> BaueKnopfindex(ByteFile& f, const IndexList& stationIndex,
                                      std::string_view PNR, KnobBlock& blk,
                                      KnobSightings& sightings);
 
+// Some station of the index has a target named PNR (whatever its readings).
+bool anyTargetNamed(ByteFile& f, const IndexList& stationIndex, std::string_view PNR);
+
 // The listing of one run keeps at most this many lines, then says how many more there were.
 inline constexpr std::size_t kKnobListingLimit = 100000;
 

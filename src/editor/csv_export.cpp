@@ -6,6 +6,7 @@
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
+#include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "text/cp1252.h"
 #include "text/file_names.h"
@@ -90,6 +91,7 @@ std::uint64_t exportCsv(const std::string& measurementPath, const std::string& c
     if (sameFile(measurementPath, csvPath))
         throw KaloviraError("Die CSV-Datei wäre die Messdatei selbst: " + csvPath);
     MeasurementFile bin(measurementPath);
+    refuseVersion1File(bin);
     // A table cut short would look complete in a spreadsheet: a failure removes it.
     DocumentFile out(csvPath);
     std::uint64_t rows = 0;

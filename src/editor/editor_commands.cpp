@@ -68,19 +68,11 @@ std::string stationCount(std::uint64_t n) {
     return std::to_string(n) + (n == 1 ? " Standpunkt" : " Standpunkte");
 }
 
-// An export that stopped: what went wrong, in which file, and what the BEB file holds.
+// An export that stopped: what went wrong and in which file. A damaged block's message says
+// where the stations before it are.
 KaloviraError exportStopped(const KaloviraError& e, const std::string& binPath,
-                            const std::string& bebPath, std::uint64_t stations,
-                            std::uint64_t damagedAt) {
-    if (e.kind() == ErrorKind::DamagedFile)
-        return KaloviraError(withFileNamed(e, binPath) +
-                             "\nDie Ausgabe endet am beschädigten Block bei Offset " +
-                             std::to_string(damagedAt) + ": die BEB-Datei " + bebPath +
-                             " enthält die " + stationCount(stations) + " davor.");
-    std::string text = withFileNamed(e, bebPath);
-    if (stations > 0)
-        text += "\nDie BEB-Datei enthält nur die ersten " + stationCount(stations) + ".";
-    return KaloviraError(text);
+                            const std::string& bebPath) {
+    return KaloviraError(withFileNamed(e, e.kind() == ErrorKind::DamagedFile ? binPath : bebPath));
 }
 
 } // namespace
@@ -111,13 +103,10 @@ void Editor::ToolButton2Click() {
         // BEB file that cannot be written.
         MeasurementFile(st_.AktFileName).close();
         DisplayBudget display;
-        std::uint64_t stations = 0, reached = 0;
         ExportResult result;
         try {
             result = KaloviraInBEB(st_.AktFileName, st_.iVersion, st_.PS, st_.PZ, st_.iVer,
                                    [&](std::uint64_t done, std::uint64_t total) {
-                                       ++stations;
-                                       reached = done;
                                        display.offer([&] {
                                            const bool modified = st_.Modified;
                                            DisplayData(st_);
@@ -127,7 +116,7 @@ void Editor::ToolButton2Click() {
                                    });
         } catch (const KaloviraError& e) {
             restore();
-            throw exportStopped(e, st_.AktFileName, bebPathFor(st_.AktFileName), stations, reached);
+            throw exportStopped(e, st_.AktFileName, bebPathFor(st_.AktFileName));
         } catch (...) {
             restore();
             throw;

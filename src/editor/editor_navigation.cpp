@@ -21,10 +21,11 @@ std::string versionCaption(std::uint32_t iVersion) {
 }
 
 // The message of a failure of a system call or of a damaged file, with the file it concerns.
-std::string withFileNamed(const KaloviraError& e, const std::string& path) {
+std::string withFileNamed(const KaloviraError& e, const std::string& handlerPath) {
     std::string text = e.what();
-    const bool aboutAFile =
-        e.kind() == ErrorKind::InputOutput || e.kind() == ErrorKind::DamagedFile;
+    const std::string& path = e.file().empty() ? handlerPath : e.file();
+    const bool aboutAFile = e.kind() == ErrorKind::InputOutput ||
+                            e.kind() == ErrorKind::DamagedFile || !e.file().empty();
     if (!aboutAFile || path.empty() || text.find(path) != std::string::npos) return text;
     return text + "\nDatei: " + path;
 }

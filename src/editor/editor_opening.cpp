@@ -25,7 +25,7 @@ constexpr std::size_t kListedFindings = 12;
 // The word after the first name is the version word in version 2; version 1 has the station
 // code there, which is never above kVersion1Limit.
 bool hasVersion1Layout(const std::string& path) {
-    MeasurementFile f(path, FileMode::ReadOnly);
+    MeasurementFile f(path, FileMode::Read);
     unsigned char head[24];
     if (f.size() < sizeof head) return false;
     f.read(head, sizeof head);

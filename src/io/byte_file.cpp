@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,11 +38,22 @@ std::string deviceMessage(const std::string& path) {
            "werden";
 }
 
-// What a mode refuses: a change anything but a regular file; a reader pipes and devices,
-// which would make it wait for a writer or read as an empty file (a folder fails on reading).
-void refuseUnfit(const std::string& path, FileMode mode, mode_t type) {
-    if (mode == FileMode::Change && !S_ISREG(type)) throw KaloviraError(notRegularMessage(path));
-    if ((mode == FileMode::Read || mode == FileMode::ReadOnly) && !S_ISREG(type) && !S_ISDIR(type))
+std::string severalNamesMessage(const std::string& path) {
+    return "Die Datei " + path +
+           " hat mehrere Namen (harte Verknüpfungen); eine Änderung unter einem Namen bliebe "
+           "unter den anderen unbemerkt, falls sie unterbrochen wird. Es wurde nichts geändert – "
+           "bitte eine eigene Kopie der Datei bearbeiten";
+}
+
+// What a mode refuses: a change anything but a regular file of one name; a reader pipes and
+// devices, which would make it wait for a writer or read as an empty file (a folder fails on
+// reading).
+void refuseUnfit(const std::string& path, FileMode mode, const struct stat& st) {
+    if (mode == FileMode::Change && !S_ISREG(st.st_mode))
+        throw KaloviraError(notRegularMessage(path));
+    if (mode == FileMode::Change && st.st_nlink > 1) throw KaloviraError(severalNamesMessage(path));
+    if ((mode == FileMode::Read || mode == FileMode::Peek) && !S_ISREG(st.st_mode) &&
+        !S_ISDIR(st.st_mode))
         throw KaloviraError(deviceMessage(path));
 }
 
@@ -53,23 +65,63 @@ std::string busyMessage(const std::string& path, FileMode mode) {
     return "Die Datei " + path +
            " wird gerade von einem anderen Programm geändert; bitte später erneut versuchen";
 }
+
+// How often a file that another took the name of while we waited for its lock is opened again.
+constexpr int kReopenAttempts = 20;
+
+bool sameFileAs(int fd, const std::string& path) {
+    struct stat byName {
+    }, open{};
+    if (::stat(path.c_str(), &byName) != 0 || ::fstat(fd, &open) != 0) return false;
+    return byName.st_dev == open.st_dev && byName.st_ino == open.st_ino;
+}
 } // namespace
+
+FileReplacedError::FileReplacedError(const std::string& path)
+    : KaloviraError("Die Datei " + path +
+                    " wurde während des Öffnens durch eine andere ersetzt; bitte erneut "
+                    "versuchen") {}
 
 ByteFile::ByteFile(const std::string& path, FileMode mode) : path_(path), mode_(mode) {
     if (path.empty() || path.find('\0') != std::string::npos)
         throw KaloviraError(msg::InvalidFileName);
+    // A file renamed over the name while we waited for its lock: the name's new file is the
+    // one meant.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            open();
+            return;
+        } catch (const FileReplacedError&) {
+            if (attempt >= kReopenAttempts) throw;
+        }
+    }
+}
+
+void ByteFile::open() {
     struct stat st {};
     // A device or a pipe is refused before it is even opened: opening may act on it, or wait.
-    if (::stat(path.c_str(), &st) == 0) refuseUnfit(path, mode, st.st_mode);
-    const int access = mode == FileMode::ReadOnly ? O_RDONLY : O_RDWR;
+    if (::stat(path_.c_str(), &st) == 0) refuseUnfit(path_, mode_, st);
+    const bool readOnly =
+        mode_ == FileMode::Read || mode_ == FileMode::Peek || mode_ == FileMode::RawRead;
+    int access = readOnly ? O_RDONLY : O_RDWR;
+    if (mode_ == FileMode::Raw || mode_ == FileMode::RawRead) access |= O_NOFOLLOW;
     // Not blocking, should a pipe take the name between the look and the open.
-    fd_ = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) throwIoError(errno);
+    fd_ = ::open(path_.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) {
+        const int e = errno;
+        const bool denied = e == EACCES || e == EPERM || e == EROFS;
+        if (mode_ == FileMode::Change && denied && ::access(path_.c_str(), R_OK) == 0)
+            throw KaloviraError("Die Datei " + path_ +
+                                    " ist schreibgeschützt; sie kann gelesen, aber nicht geändert "
+                                    "werden – es wurde nichts geändert",
+                                ErrorKind::InputOutput, e);
+        throwIoError(e);
+    }
     try {
         if (::fstat(fd_, &st) != 0) throwIoError(errno);
-        refuseUnfit(path, mode, st.st_mode);
+        refuseUnfit(path_, mode_, st);
         size_ = static_cast<std::uint64_t>(st.st_size);
-        if (mode != FileMode::Raw) lock(mode);
+        if (mode_ == FileMode::Read || mode_ == FileMode::Change) lock(mode_);
     } catch (...) {
         ::close(fd_);
         fd_ = -1;
@@ -90,11 +142,46 @@ void ByteFile::lock(FileMode mode) {
             throw KaloviraError(busyMessage(path_, mode_));
         std::this_thread::sleep_for(kLockPoll);
     }
+    // Whoever held the lock may have renamed another file over the name (a conversion): the
+    // lock of a file no longer under the name protects nothing.
+    if (replacedUnderItsName()) throw FileReplacedError(path_);
     // The file may have changed while we waited.
     struct stat st {};
     if (::fstat(fd_, &st) != 0) throwIoError(errno);
     size_ = static_cast<std::uint64_t>(st.st_size);
     buf_.clear();
+}
+
+bool ByteFile::replacedUnderItsName() const {
+    return !sameFileAs(fd_, path_);
+}
+
+std::string ByteFile::realPath() const {
+    char* resolved = ::realpath(path_.c_str(), nullptr);
+    if (!resolved) throwIoError(errno);
+    std::string real(resolved);
+    std::free(resolved);
+    if (!sameFileAs(fd_, real)) throw FileReplacedError(path_);
+    return real;
+}
+
+FileFacts factsOf(const struct stat& st) {
+    FileFacts f;
+    f.device = static_cast<std::uint64_t>(st.st_dev);
+    f.inode = static_cast<std::uint64_t>(st.st_ino);
+    f.size = static_cast<std::uint64_t>(st.st_size);
+    f.links = static_cast<std::uint64_t>(st.st_nlink);
+    f.owner = static_cast<std::uint32_t>(st.st_uid);
+    f.permissions = static_cast<unsigned>(st.st_mode & 07777);
+    f.regular = S_ISREG(st.st_mode);
+    f.symlink = S_ISLNK(st.st_mode);
+    return f;
+}
+
+FileFacts ByteFile::facts() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throwIoError(errno);
+    return factsOf(st);
 }
 
 FileStamp ByteFile::stamp() const {

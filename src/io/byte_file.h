@@ -5,6 +5,7 @@
 // A file opened for reading or a change is locked while it is open: readers share the file, a
 // change has it to itself. A change of another program is waited for a few seconds, then
 // refused. (Measurement files are opened as MeasurementFile, which also settles a journal.)
+#include "io/error.h"
 #include "io/file_stamp.h"
 
 #include <cstdint>
@@ -13,11 +14,18 @@
 
 namespace kal {
 
+// The name of a file opened no longer names it; opening again finds the file now there.
+class FileReplacedError : public KaloviraError {
+  public:
+    explicit FileReplacedError(const std::string& path);
+};
+
 enum class FileMode {
-    Read,     // opened for reading and writing, as the editor always opened it; shared lock
-    ReadOnly, // for commands that only read; shared lock
-    Change,   // exclusive lock; only regular files
-    Raw,      // no lock: journals and protocol files
+    Read,    // opened for reading only (a write-protected file can be read); shared lock
+    Change,  // opened for reading and writing; exclusive lock; only regular files of one name
+    Raw,     // opened for reading and writing, no lock, never through a link: journals
+    Peek,    // opened for reading only, no lock: a glance that may see a change half made
+    RawRead, // opened for reading only, no lock, never through a link: journals
 };
 
 class ByteFile {
@@ -46,11 +54,22 @@ class ByteFile {
     FileMode mode() const { return mode_; }
     // The file as it is now.
     FileStamp stamp() const;
-    // Takes the lock of the given mode (Read and ReadOnly share, Change excludes), waiting a
-    // few seconds for another program's lock before giving up with a message.
+    // Takes the lock of the given mode (Read shares, Change excludes), waiting a few seconds
+    // for another program's lock before giving up with a message. The lock is kept only when
+    // the name still names the open file; when another file took the name meanwhile (a
+    // conversion renamed over it) it throws FileReplacedError.
     void lock(FileMode mode);
+    // The file's absolute path with every link resolved, checked to name the open file.
+    std::string realPath() const;
+    // The user id of the file's owner.
+    std::uint32_t ownerId() const { return facts().owner; }
+    // The open file's own facts.
+    FileFacts facts() const;
+    // The file's name no longer names the open file (renamed over, removed).
+    bool replacedUnderItsName() const;
 
   private:
+    void open();
     void fill(std::uint64_t at);
 
     std::string path_;

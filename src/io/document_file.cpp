@@ -2,15 +2,57 @@
 
 #include "io/file_ops.h"
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <unistd.h>
+
 namespace kal {
 
-KaloviraError namingFile(const KaloviraError& e, const std::string& path) {
-    return KaloviraError(path + ": " + e.what(), e.kind(), e.errnoValue(), e.offset());
+namespace {
+
+std::string uniqueSuffix() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t v =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::string s;
+    for (int i = 0; i < 8; ++i, v /= 36)
+        s += digits[v % 36];
+    return s;
 }
 
-DocumentFile::DocumentFile(const std::string& path) : path_(path) {
+} // namespace
+
+KaloviraError namingFile(const KaloviraError& e, const std::string& path) {
+    KaloviraError named = e;
+    if (named.file().empty()) named.setFile(path);
+    return named;
+}
+
+std::string createBeside(const std::string& path, unsigned mode, std::optional<NewFile>& file) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 200) name.resize(200); // the suffix must still fit the file system's limit
+    for (int attempt = 0;; ++attempt) {
+        std::string tempPath = folder + "." + name + "." + uniqueSuffix();
+        try {
+            file.emplace(tempPath, mode);
+            return tempPath;
+        } catch (const KaloviraError& e) {
+            if (e.errnoValue() != EEXIST || attempt >= 100) throw;
+        }
+    }
+}
+
+DocumentFile::DocumentFile(const std::string& path, std::optional<unsigned> permissions)
+    : path_(path), permissions_(permissions) {
+    if (path.empty() || path.find('\0') != std::string::npos)
+        throw namingFile(KaloviraError(msg::InvalidFileName), path);
     try {
-        file_.emplace(path);
+        temp_ = createBeside(path, permissions ? 0600 : 0666, file_);
     } catch (const KaloviraError& e) {
         throw namingFile(e, path_);
     }
@@ -20,7 +62,7 @@ DocumentFile::~DocumentFile() {
     if (closed_ || !file_) return;
     file_.reset();
     try {
-        removeFile(path_);
+        removeFile(temp_);
     } catch (const KaloviraError&) {
     }
 }
@@ -33,13 +75,25 @@ void DocumentFile::write(std::string_view bytes) {
     }
 }
 
-void DocumentFile::close() {
+void DocumentFile::finish(const std::string& finalPath) {
     try {
+        if (permissions_) file_->setPermissions(*permissions_);
+        file_->sync();
         file_->close();
+        renameFile(temp_, finalPath);
     } catch (const KaloviraError& e) {
-        throw namingFile(e, path_);
+        throw namingFile(e, finalPath);
     }
     closed_ = true;
+    syncRemovalOf(finalPath); // the rename stands; a folder that cannot be synced changes nothing
+}
+
+void DocumentFile::close() {
+    finish(path_);
+}
+
+void DocumentFile::closeAs(const std::string& otherPath) {
+    finish(otherPath);
 }
 
 } // namespace kal

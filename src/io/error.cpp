@@ -31,6 +31,12 @@ std::string ioErrorMessage(int e) {
     }
 }
 
+std::string messageNamingFile(const KaloviraError& e) {
+    const std::string text = e.what();
+    if (e.file().empty() || text.find(e.file()) != std::string::npos) return text;
+    return e.file() + ": " + text;
+}
+
 void throwIoError(int e) {
     throw KaloviraError(ioErrorMessage(e), ErrorKind::InputOutput, e);
 }

@@ -23,12 +23,20 @@ class KaloviraError : public std::runtime_error {
     ErrorKind kind() const { return kind_; }
     int errnoValue() const { return errno_; }
     std::int64_t offset() const { return offset_; } // -1: none
+    // The file the failure concerns, when the message does not name it ("" when unknown).
+    const std::string& file() const { return file_; }
+    void setFile(const std::string& path) { file_ = path; }
 
   private:
     ErrorKind kind_;
     int errno_;
     std::int64_t offset_;
+    std::string file_;
 };
+
+// The message of a failure led by the file it concerns ("PATH: message"), unless the message
+// names it already.
+std::string messageNamingFile(const KaloviraError& e);
 
 // A damaged file, at the offset of the block concerned.
 [[noreturn]] void throwDamaged(const std::string& message, std::uint64_t offset);

@@ -1,5 +1,6 @@
 #include "io/file_ops.h"
 
+#include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
 #include "io/new_file.h"
@@ -73,40 +74,28 @@ int readWholeFile(const std::string& path, std::string& out) {
 }
 
 void replaceFileContents(const std::string& path, const std::string& bytes) {
-    namespace fs = std::filesystem;
     std::string target = path;
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        fs::path resolved = fs::canonical(path, ec);
+    struct stat st {};
+    // A link the user made (a settings file kept elsewhere) is followed; one someone else
+    // planted at the name is replaced like any file.
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::geteuid()) {
+        std::error_code ec;
+        const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
         if (!ec) target = resolved.string();
     }
-    unsigned mode = 0666;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    std::optional<unsigned> mode;
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
 
-    const std::string temp = target + ".~" + std::to_string(::getpid());
-    ::unlink(temp.c_str()); // left by an earlier run of this process id
-    std::optional<NewFile> f;
+    std::optional<DocumentFile> f;
     try {
-        f.emplace(temp, mode);
+        f.emplace(target, mode);
     } catch (const KaloviraError& e) {
         if (e.errnoValue() != EACCES && e.errnoValue() != EPERM) throw;
-        NewFile inPlace(target); // no file may be created beside it
-        inPlace.write(bytes);
-        inPlace.close();
+        rewriteInPlace(target, bytes); // no file may be created beside it
         return;
     }
-    try {
-        f->write(bytes);
-        f->sync();
-        f->close();
-        if (mode != 0666) ::chmod(temp.c_str(), mode); // the umask applied at creation
-        renameFile(temp, target);
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
-    }
-    syncRemovalOf(target);
+    f->write(bytes);
+    f->close();
 }
 
 std::string executableDirectory() {
@@ -152,6 +141,35 @@ bool isTerminal(int fd) {
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+FileFacts factsOf(const struct stat& st); // byte_file.cpp
+
+bool factsAt(const std::string& path, FileFacts& facts) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    facts = factsOf(st);
+    return true;
+}
+
+std::uint32_t currentUserId() {
+    return static_cast<std::uint32_t>(::geteuid());
+}
+
+bool renameIfFree(const std::string& from, const std::string& to) {
+    if (int e = injectedFault(FileOp::Rename)) throwIoError(e);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    const int e = errno;
+    if (e == EEXIST) return false;
+    if (e != EINVAL && e != ENOSYS) throwIoError(e);
+    // A file system without the flag: a hard link is made only where nothing lies.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        throwIoError(errno);
+    }
+    ::unlink(from.c_str());
+    return true;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

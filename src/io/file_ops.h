@@ -1,6 +1,8 @@
 #pragma once
 // Checked file-system calls beside ByteFile: rename, remove and directory sync ask the fault
 // hook first, like every other mutating call, and a failure throws KaloviraError.
+#include "io/file_stamp.h"
+
 #include <string>
 
 namespace kal {
@@ -16,9 +18,10 @@ void syncRemovalOf(const std::string& path);
 
 // The whole file; returns 0 or the errno of the failed call.
 int readWholeFile(const std::string& path, std::string& out);
-// Replaces a small file's contents as one step: a temporary file beside it, synced, renamed
-// over it, the directory synced; the file's permission bits and a symbolic link to it are
-// kept. Where no file may be created beside it, it is rewritten in place.
+// Replaces a small file's contents as one step (a DocumentFile); the file's permission bits
+// are kept, and so is a symbolic link to it that the user owns (a link anyone else put at the
+// name is replaced, never followed). Where no file may be created beside it, a regular file is
+// rewritten in place.
 void replaceFileContents(const std::string& path, const std::string& bytes);
 
 // The folder of the running program.
@@ -35,6 +38,12 @@ void createFolderOf(const std::string& path);
 bool isTerminal(int fd);
 
 bool fileExists(const std::string& path);
+// The facts of what lies at `path` itself (a link is not followed); false when nothing does.
+bool factsAt(const std::string& path, FileFacts& facts);
+// The user id this program runs as.
+std::uint32_t currentUserId();
+// Renames only when nothing lies at `to` yet; false (and nothing renamed) when something does.
+bool renameIfFree(const std::string& from, const std::string& to);
 // True when both paths exist and name the same file (also through links).
 bool sameFile(const std::string& a, const std::string& b);
 // Gives `to` the permission bits of `from`.

@@ -1,7 +1,8 @@
 #pragma once
-// A file created (or emptied) for writing from start to end, through a buffer; every call is
-// checked and asks the fault hook, a failure throws KaloviraError. The destructor closes a
-// file left open without flushing: a file abandoned on a failure is not completed.
+// A file created for writing from start to end, through a buffer; every call is checked and
+// asks the fault hook, a failure throws KaloviraError. It is made new: a file or link already at
+// the name is never opened through (EEXIST). The destructor closes a file left open without
+// flushing: a file abandoned on a failure is not completed.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace kal {
 
 class NewFile {
   public:
-    // `mode`: permission bits of a file that does not exist yet (the umask applies).
+    // `mode`: permission bits of the new file (the umask applies).
     explicit NewFile(const std::string& path, unsigned mode = 0666);
     ~NewFile();
     NewFile(const NewFile&) = delete;
@@ -25,6 +26,11 @@ class NewFile {
     // Flushes and makes the contents durable.
     void sync();
     void close();
+    // Sets the permission bits exactly (no umask).
+    void setPermissions(unsigned mode);
+    // Device and inode of the new file.
+    std::uint64_t device() const;
+    std::uint64_t inode() const;
 
   private:
     void writeAll(std::string_view bytes);
@@ -34,5 +40,10 @@ class NewFile {
     std::uint64_t written_ = 0;
     std::string buffer_;
 };
+
+// Rewrites an existing regular file in place, never through a link at its name: for the one
+// case where no file may be created beside it (a settings file in a folder the user may not
+// write). Readers may see it half-written; use only for a few bytes.
+void rewriteInPlace(const std::string& path, std::string_view bytes);
 
 } // namespace kal

@@ -6,16 +6,41 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kal {
 
-TextFileWriter::TextFileWriter(const std::string& path, Mode mode) {
+int openForAppend(const std::string& path) {
     if (path.empty()) throw KaloviraError(msg::InvalidFileName);
     if (int e = injectedFault(FileOp::Create)) throwIoError(e);
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-    fd_ = ::open(path.c_str(), flags, 0666);
-    if (fd_ < 0) throwIoError(errno);
+    const int fd = ::open(
+        path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ELOOP)
+            throw KaloviraError("Die Datei " + path +
+                                    " ist eine symbolische Verknüpfung; an sie wird nichts "
+                                    "angehängt, es wurde nichts geändert",
+                                ErrorKind::Refused, e);
+        throw namingFile(KaloviraError(ioErrorMessage(e), ErrorKind::InputOutput, e), path);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        throw KaloviraError("Die Datei " + path +
+                            " ist keine gewöhnliche Datei mit nur einem Namen; an sie wird nichts "
+                            "angehängt, es wurde nichts geändert");
+    }
+    return fd;
+}
+
+TextFileWriter::TextFileWriter(const std::string& path, Mode mode) : path_(path) {
+    if (path.empty()) throw KaloviraError(msg::InvalidFileName);
+    if (mode == Mode::Create)
+        document_.emplace(path);
+    else
+        fd_ = openForAppend(path);
     buffer_.reserve(kFlushAt + 4096);
 }
 
@@ -35,6 +60,11 @@ void TextFileWriter::writeLine(std::string_view bytes) {
 }
 
 void TextFileWriter::flush() {
+    if (document_) {
+        document_->write(buffer_);
+        buffer_.clear();
+        return;
+    }
     std::size_t done = 0;
     try {
         writeFully(fd_, buffer_, done);
@@ -46,6 +76,12 @@ void TextFileWriter::flush() {
 }
 
 void TextFileWriter::close() {
+    if (document_) {
+        if (document_->closed()) return;
+        flush();
+        document_->close();
+        return;
+    }
     if (fd_ < 0) return;
     try {
         flush();
@@ -57,14 +93,20 @@ void TextFileWriter::close() {
     closeDescriptor(fd_);
 }
 
+void TextFileWriter::closeAs(const std::string& otherPath) {
+    flush();
+    document_->closeAs(otherPath);
+}
+
 void TextFileWriter::sync() {
     flush();
-    syncDescriptor(fd_);
+    if (fd_ >= 0) syncDescriptor(fd_);
 }
 
 void TextFileWriter::discard() {
-    if (fd_ < 0) return;
     buffer_.clear();
+    document_.reset();
+    if (fd_ < 0) return;
     ::close(fd_);
     fd_ = -1;
 }

@@ -1,5 +1,10 @@
 #pragma once
 // Single-byte text files with CR LF line ends, written through a buffer; every call checked.
+// A created file is a DocumentFile: complete under its name only after close(). An appended
+// file is only ever a regular file with one name, never reached through a link.
+#include "io/document_file.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +18,7 @@ class TextFileWriter {
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
+    const std::string& path() const { return path_; }
     // Appends the bytes and CR LF.
     void writeLine(std::string_view bytes);
     // Direct access to the pending buffer for hot paths: append bytes, then call lineDone().
@@ -22,16 +28,26 @@ class TextFileWriter {
         if (buffer_.size() >= kFlushAt) flush();
     }
     void flush();
-    // Flushes and makes the contents durable.
+    // Flushes and makes the contents durable (appended files).
     void sync();
+    // Flushes and closes; a created file is then complete under its name.
     void close();
-    // Closes without writing what is still buffered.
+    // A created file: what was written goes under `otherPath`; its own name stays as it was.
+    void closeAs(const std::string& otherPath);
+    // Closes without writing what is still buffered; a created file is removed.
     void discard();
 
   private:
     static constexpr std::size_t kFlushAt = 1 << 16;
-    int fd_ = -1;
+    std::string path_;
+    std::optional<DocumentFile> document_;
+    int fd_ = -1; // appended file
     std::string buffer_;
 };
+
+// Opens `path` for appending (creating it when missing), only when it is a regular file with
+// one name and no link at its name; otherwise refused with a message naming it. Returns the
+// descriptor.
+int openForAppend(const std::string& path);
 
 } // namespace kal

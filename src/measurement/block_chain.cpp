@@ -91,19 +91,4 @@ void moveBlocksDown(ByteFile& f, const BlockChain& chain, std::size_t first, std
     }
 }
 
-std::string movedHead(ByteFile& f, const BlockChain& chain, std::size_t first, std::uint32_t by,
-                      std::size_t n) {
-    if (first >= chain.starts.size()) return {};
-    const std::uint64_t from = chain.starts[first];
-    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(n, chain.end - from)), '\0');
-    f.seek(from);
-    f.read(head.data(), head.size());
-    for (std::size_t k = first;
-         k < chain.starts.size() && chain.starts[k] + 4 <= from + head.size(); ++k) {
-        auto* p = reinterpret_cast<unsigned char*>(head.data() + (chain.starts[k] - from));
-        le::putU32(p, le::u32(p) - by);
-    }
-    return head;
-}
-
 } // namespace kal

@@ -31,11 +31,6 @@ BlockChain walkCheckedChain(ByteFile& f);
 // start, each link word lowered by `by`; several blocks are moved per write.
 void moveBlocksDown(ByteFile& f, const BlockChain& chain, std::size_t first, std::uint32_t by);
 
-// The first (at most) n bytes that the blocks from chain.starts[first] on will begin with
-// once moveBlocksDown has moved them.
-std::string movedHead(ByteFile& f, const BlockChain& chain, std::size_t first, std::uint32_t by,
-                      std::size_t n);
-
 // Refusals that leave the file unchanged: no block starts at the offset the caller holds (its
 // index is out of date), and a change that would make the file too large to link.
 [[noreturn]] void refuseNotABlock(std::uint64_t offset);

@@ -63,6 +63,24 @@ void encodeTargetV2(unsigned char* p, const TZielpunkt& t) {
 
 } // namespace
 
+bool startsWithVersion1Block(ByteFile& f) {
+    if (f.size() < 24) return false;
+    unsigned char head[24];
+    const std::uint64_t at = f.position();
+    f.seek(0);
+    f.read(head, sizeof head);
+    f.seek(at);
+    return le::u32(head + 20) <= kVersion1Limit;
+}
+
+void refuseVersion1File(ByteFile& f) {
+    if (startsWithVersion1Block(f))
+        throw KaloviraError("Dateiformat " + f.path() +
+                            " ist nicht Ver. 2, sondern Ver. 1 – die Datei muss zuerst in Ver. 2 "
+                            "umgewandelt werden (mit \"kalovira convert\" oder beim Öffnen im "
+                            "Editor)");
+}
+
 std::string tooManyTargetsMessage(std::uint64_t offset, std::uint32_t count) {
     return "Beschädigter Standpunktblock bei Offset " + std::to_string(offset) + ": " +
            std::to_string(count) + " Zielpunkte angegeben, höchstens 50 möglich";

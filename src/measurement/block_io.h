@@ -35,6 +35,12 @@ void readHeadRestV1(ByteFile& f, TStandpunkt& ps);
 // One version-1 target block (145 bytes); dEDMNR stays as it was.
 void readTargetV1(ByteFile& f, TZielpunkt& t);
 
+// The file's first block is in the version-1 layout: where version 2 has its version word,
+// version 1 has the station code, never above kVersion1Limit.
+bool startsWithVersion1Block(ByteFile& f);
+// Refuses to read a version-1 file as version 2, saying how to convert it.
+void refuseVersion1File(ByteFile& f);
+
 // The message for a block announcing more than 50 targets.
 std::string tooManyTargetsMessage(std::uint64_t offset, std::uint32_t count);
 

@@ -1,8 +1,8 @@
 #include "measurement/conversion.h"
 
+#include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "io/new_file.h"
 #include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "measurement/records.h"
@@ -10,14 +10,16 @@
 #include "text/cp1252.h"
 #include "text/file_names.h"
 
+#include <optional>
+
 namespace kal {
 
 namespace {
 
 // Copies the version-1 blocks of `src` into `out` as version-2 blocks. Returns false at the
 // first block that is not version 1.
-bool convertBlocks(ByteFile& src, NewFile& out, std::uint32_t version,
-                   const std::function<void(const std::string&)>& stationShown) {
+bool convertBlocks(ByteFile& src, DocumentFile& out, std::uint32_t version,
+                   const std::function<void(const std::string&)>& stationShown, int& converted) {
     TStandpunkt ps;
     TZielpunkte pz;
     while (!src.atEnd()) {
@@ -44,6 +46,7 @@ bool convertBlocks(ByteFile& src, NewFile& out, std::uint32_t version,
                                 "nicht mehr verketten; " +
                                 src.path() + " ist unverändert");
         out.write(encodeStationV2(static_cast<std::uint32_t>(end + 1), ps, version, pz, n));
+        ++converted;
     }
     return true;
 }
@@ -54,44 +57,61 @@ ConversionOutcome ModifyKalovirabin(const std::string& path, std::uint32_t iVers
                                     const std::function<void(const std::string&)>& message,
                                     const std::function<bool(const std::string&)>& confirm,
                                     const std::function<void(const std::string&)>& stationShown) {
-    // Held for the whole run: no other change may slip in before the converted file replaces it.
-    MeasurementFile src(path, FileMode::Change);
+    std::optional<MeasurementFile> src;
+    src.emplace(path, FileMode::Change);
     const std::string newPath = derivedPath(path, "$$$");
     if (newPath == path || sameFile(newPath, path))
         throw KaloviraError("Die Umwandlung von " + path +
                             " würde die Datei selbst überschreiben; bitte die Datei zuerst "
                             "umbenennen");
-    NewFile out(newPath, 0600); // gets the source's permissions once complete
-    const bool complete = convertBlocks(src, out, iVersion * 1000, stationShown);
+    // Written under a temporary name and given the source's permissions: "$$$" is never
+    // half-made, and a link planted at that name is replaced, not written through.
+    DocumentFile out(newPath, src->facts().permissions & 0777);
+    int converted = 0;
+    const bool complete = convertBlocks(*src, out, iVersion * 1000, stationShown, converted);
     if (!complete) {
-        out.close();
-        src.close();
+        // Blocks converted before the first one of version 2 are kept; none: nothing is touched.
+        if (converted > 0) out.close();
+        src->close();
         if (message) message("Dateiformat " + path + " ist nicht Ver. 1");
+        if (message && converted > 0)
+            message("Die " + std::to_string(converted) +
+                    " bis dahin umgewandelten Standpunkte stehen in " + newPath);
         return ConversionOutcome::NotVersion1;
     }
-    out.sync();
+    const FileStamp converting = src->stamp();
     out.close();
-    src.close();
+    FileFacts made;
+    factsAt(newPath, made);
+    // No lock is held while the user decides.
+    src->close();
+    src.reset();
 
-    auto bothKept = [&](const KaloviraError& e) {
-        return KaloviraError(std::string(e.what()) + " – " + path +
+    auto bothKept = [&](const std::string& why) {
+        return KaloviraError(why + " – " + path +
                              " ist unverändert (Ver. 1), die umgewandelten Daten stehen "
                              "vollständig in " +
                              newPath);
     };
-    try {
-        copyPermissions(path, newPath);
-    } catch (const KaloviraError& e) {
-        throw bothKept(e);
-    }
     if (!confirm || !confirm("Datei " + newPath + " erzeugt in " + path + " umbennen?"))
         return ConversionOutcome::Converted;
-    // One rename replaces the source: at every moment a complete file carries its name.
+    // One rename replaces the source while it is locked and still what was converted, so that
+    // no change of another program made meanwhile is lost.
+    src.emplace(path, FileMode::Change);
+    if (src->stamp() != converting)
+        throw bothKept("Die Datei " + path + " wurde inzwischen geändert; sie wird nicht ersetzt");
+    FileFacts now;
+    if (!factsAt(newPath, now) || now.symlink || now.device != made.device ||
+        now.inode != made.inode)
+        throw bothKept("Die Datei " + newPath + " wurde inzwischen ersetzt; " + path +
+                       " wird nicht ersetzt");
     try {
         renameFile(newPath, path);
     } catch (const KaloviraError& e) {
-        throw bothKept(e);
+        throw bothKept(e.what());
     }
+    syncRemovalOf(path);
+    src->close();
     return ConversionOutcome::Converted;
 }
 

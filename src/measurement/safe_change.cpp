@@ -44,9 +44,7 @@ void updateView(ByteFile& f, FileView* view) {
 }
 
 bool recoverInterruptedChange(const std::string& path) {
-    if (!fileExists(journalPath(path))) return false;
-    ByteFile f(path, FileMode::Raw);
-    f.lock(FileMode::Change);
+    ByteFile f(path, FileMode::Change);
     const bool restored = settleJournal(f) == JournalOutcome::Restored;
     f.close();
     return restored;
@@ -57,22 +55,21 @@ void changeSafely(ByteFile& f, const ChangePlan& plan, const std::function<void(
         if (r.offset > f.size() || r.length > f.size() - r.offset)
             throw KaloviraError("Interner Fehler: zu sichernder Bereich bei Offset " +
                                 std::to_string(r.offset) + " liegt hinter dem Dateiende");
-    const std::string jp = journalPath(f.path());
-    writeJournal(f, plan);
+    const std::string jp = writeJournal(f, plan);
     try {
         change();
         f.sync();
         removeFile(jp); // the change stands from here on
     } catch (const KaloviraError& e) {
         try {
-            settleJournal(f); // the lock is still held: the journal is ours
+            undoOwnChange(f); // the lock is still held: the journal is ours
         } catch (const KaloviraError&) {
             throw KaloviraError(rollbackFailedMessage(e.what(), jp));
         }
         throw;
     } catch (...) {
         try {
-            settleJournal(f); // the lock is still held: the journal is ours
+            undoOwnChange(f);
         } catch (const KaloviraError&) {
         }
         throw;
@@ -80,30 +77,46 @@ void changeSafely(ByteFile& f, const ChangePlan& plan, const std::function<void(
     syncRemovalOf(jp);
 }
 
-void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches,
-                       FileView* view, const AppendedText* text) {
+std::string rewriteInPlace(const std::string& path, const std::vector<ByteRange>& stretches,
+                           const std::function<std::string(std::size_t, ByteFile&)>& bytesFor,
+                           FileView* view, const std::vector<std::string>* protocolLines) {
     MeasurementFile f(path, FileMode::Change);
     checkView(f, view);
     ChangePlan plan;
-    plan.minSize = plan.maxSize = f.size();
-    const BlockPatch* lowest = nullptr;
-    for (const BlockPatch& p : patches) {
-        if (p.offset > f.size() || p.bytes.size() > f.size() - p.offset)
+    plan.minSize = plan.maxSize = plan.newSize = f.size();
+    for (const ByteRange& r : stretches) {
+        if (r.offset > f.size() || r.length > f.size() - r.offset)
             throw KaloviraError(
-                "Änderung bei Offset " + std::to_string(p.offset) +
+                "Änderung bei Offset " + std::to_string(r.offset) +
                 " reicht über das Dateiende hinaus; die Datei wurde nicht geändert");
-        if (p.bytes.empty()) continue;
-        plan.keep.push_back({p.offset, p.bytes.size()});
-        if (!lowest || p.offset < lowest->offset) lowest = &p;
+        if (r.length > 0) plan.keep.push_back(r);
     }
-    if (plan.keep.empty() && !text) return f.close();
-    if (lowest) plan.afterHead = lowest->bytes;
-    if (text) plan.appendedFile = text->path;
+    if (plan.keep.empty() && !protocolLines) {
+        f.close();
+        return {};
+    }
+    // Each stretch's new bytes, checked to be as long as the stretch.
+    auto newBytes = [&](std::size_t i) {
+        std::string bytes = bytesFor(i, f);
+        if (bytes.size() != stretches[i].length)
+            throw KaloviraError("Interner Fehler: neue Bytes bei Offset " +
+                                    std::to_string(stretches[i].offset) +
+                                    " haben nicht die Länge des Bereichs; es wurde nichts geändert",
+                                ErrorKind::Internal);
+        return bytes;
+    };
+    plan.written = plan.keep;
+    plan.writtenBytes = [&](const std::function<void(std::string_view)>& sink) {
+        for (std::size_t i = 0; i < stretches.size(); ++i)
+            if (stretches[i].length > 0) sink(newBytes(i));
+    };
+    plan.appendsProtocol = protocolLines != nullptr;
+    const std::string protocol = protocolLines ? protocolPath(f.realPath()) : std::string();
     changeSafely(f, plan, [&] {
-        if (text) {
-            TextFileWriter w(text->path, TextFileWriter::Mode::Append);
+        if (protocolLines) {
+            TextFileWriter w(protocol, TextFileWriter::Mode::Append);
             try {
-                for (const std::string& line : text->lines)
+                for (const std::string& line : *protocolLines)
                     w.writeLine(line);
                 w.sync();
                 w.close();
@@ -112,13 +125,29 @@ void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& p
                 throw;
             }
         }
-        for (const BlockPatch& p : patches) {
-            f.seek(p.offset);
-            f.write(p.bytes.data(), p.bytes.size());
+        for (std::size_t i = 0; i < stretches.size(); ++i) {
+            if (stretches[i].length == 0) continue;
+            const std::string bytes = newBytes(i);
+            f.seek(stretches[i].offset);
+            f.write(bytes.data(), bytes.size());
         }
     });
     updateView(f, view);
     f.close();
+    return protocol;
+}
+
+std::string applyBlockPatches(const std::string& path, std::vector<BlockPatch> patches,
+                              FileView* view, const std::vector<std::string>* protocolLines) {
+    std::sort(patches.begin(), patches.end(),
+              [](const BlockPatch& a, const BlockPatch& b) { return a.offset < b.offset; });
+    std::vector<ByteRange> stretches;
+    stretches.reserve(patches.size());
+    for (const BlockPatch& p : patches)
+        stretches.push_back({p.offset, p.bytes.size()});
+    return rewriteInPlace(
+        path, stretches, [&](std::size_t i, ByteFile&) { return patches[i].bytes; }, view,
+        protocolLines);
 }
 
 } // namespace kal

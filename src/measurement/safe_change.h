@@ -18,12 +18,6 @@ namespace kal {
 
 class ByteFile;
 
-// New bytes for a stretch of the file; as long as the bytes they replace.
-struct BlockPatch {
-    std::uint64_t offset = 0;
-    std::string bytes;
-};
-
 // What the caller of a change has seen of the file: the change is refused unless the file is
 // still exactly so (and, where a block offset is given, the block there carries the name).
 // After the change it describes the file as the change left it.
@@ -48,17 +42,23 @@ void checkView(ByteFile& f, const FileView* view);
 // Records the file as the change left it.
 void updateView(ByteFile& f, FileView* view);
 
-// Lines appended to a text file (Windows-1252, CR LF) in the same step as a change.
-struct AppendedText {
-    std::string path;
-    std::vector<std::string> lines;
-};
+// Writes every patch in place (each as long as the bytes it replaces, none overlapping
+// another), and appends `protocolLines` (Windows-1252, CR LF) to the protocol beside the file
+// when given. After a failure at any write, sync or rename the file (and the protocol) is
+// exactly as before; after success exactly as after. A patch reaching beyond the end of the
+// file is refused before anything is written. Returns the protocol's path ("" without).
+std::string applyBlockPatches(const std::string& path, std::vector<BlockPatch> patches,
+                              FileView* view = nullptr,
+                              const std::vector<std::string>* protocolLines = nullptr);
 
-// Writes every patch in place, and appends `text` when given. After a failure at any write,
-// sync or rename the file (and the text file) is exactly as before; after success exactly as
-// after. A patch reaching beyond the end of the file is refused before anything is written.
-void applyBlockPatches(const std::string& path, const std::vector<BlockPatch>& patches,
-                       FileView* view = nullptr, const AppendedText* text = nullptr);
+// Rewrites stretches in place one by one: `bytesFor(i, f)` gives the new bytes of stretch i
+// (exactly as long), reading what it needs from the file; it is asked twice per stretch, for
+// the journal and for the write, so memory does not grow with the number of stretches.
+// `stretches` sorted and apart; otherwise as applyBlockPatches.
+std::string rewriteInPlace(const std::string& path, const std::vector<ByteRange>& stretches,
+                           const std::function<std::string(std::size_t, ByteFile&)>& bytesFor,
+                           FileView* view = nullptr,
+                           const std::vector<std::string>* protocolLines = nullptr);
 
 // Puts the file back as it was before an interrupted change when a journal lies beside it
 // and belongs to it. Returns true when the file was restored.

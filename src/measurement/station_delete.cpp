@@ -18,8 +18,11 @@ void DeleteStandpunkt(const std::string& path, std::uint32_t istart, FileView* v
     const auto i = static_cast<std::size_t>(at);
     const std::uint32_t length = chain.length(i);
     const std::uint64_t size = f.size();
-    ChangePlan plan{{{istart, size - istart}}, size - length, size, {}, {}};
-    plan.afterHead = movedHead(f, chain, i + 1, length, 4096); // the next block takes its place
+    ChangePlan plan;
+    plan.keep = {{istart, size - istart}};
+    plan.minSize = plan.newSize = size - length;
+    plan.maxSize = size;
+    plan.move = BlockMove{istart, length}; // the blocks after it take its place
     changeSafely(f, plan, [&] {
         moveBlocksDown(f, chain, i + 1, length);
         f.truncate(size - length);

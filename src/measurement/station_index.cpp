@@ -45,6 +45,7 @@ void build(const std::string& path, IndexList& index, FileStamp* seen, Visit vis
     try {
         MeasurementFile f(path);
         if (seen) *seen = f.stamp();
+        refuseVersion1File(f);
         walk(f, index, visit);
         f.close();
     } catch (...) {

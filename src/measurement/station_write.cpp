@@ -33,7 +33,11 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     const std::uint64_t next = static_cast<std::uint32_t>(link - 1u);
     if (next > start && next <= size && next - start == newLength) {
         const std::string block = encodeStationV2(link, ps, version, pz, targets);
-        ChangePlan plan{{{start, newLength}}, size, size, block, {}};
+        ChangePlan plan;
+        plan.keep = {{start, newLength}};
+        plan.minSize = plan.maxSize = plan.newSize = size;
+        const std::vector<BlockPatch> writes{{start, block}};
+        planWrites(plan, writes);
         changeSafely(f, plan, [&] {
             f.seek(start);
             f.write(block.data(), block.size());
@@ -54,10 +58,14 @@ WrittenPlace writeStationBlock(const std::string& path, std::uint32_t start, TSt
     const std::string block = encodeStationV2(static_cast<std::uint32_t>(newStart + newLength + 1),
                                               ps, version, pz, targets);
     // Afterwards the old block's place holds the next block, or the station itself.
-    ChangePlan plan{
-        {{start, size - start}}, newStart, std::max(size, newStart + newLength), {}, {}};
-    plan.afterHead =
-        i + 1 < chain.starts.size() ? movedHead(f, chain, i + 1, oldLength, 4096) : block;
+    ChangePlan plan;
+    plan.keep = {{start, size - start}};
+    plan.minSize = newStart;
+    plan.newSize = newStart + newLength;
+    plan.maxSize = std::max(size, plan.newSize);
+    plan.move = BlockMove{start, oldLength};
+    const std::vector<BlockPatch> writes{{newStart, block}};
+    planWrites(plan, writes);
     changeSafely(f, plan, [&] {
         moveBlocksDown(f, chain, i + 1, oldLength);
         f.truncate(newStart);

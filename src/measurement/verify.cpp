@@ -12,6 +12,8 @@ namespace kal {
 
 namespace {
 
+constexpr const char* kVersion1Finding = "die Datei hat das Format Ver. 1";
+
 std::string num(std::uint64_t v) {
     return std::to_string(v);
 }
@@ -186,8 +188,27 @@ std::string findingLine(const VerifyFinding& f) {
     return line;
 }
 
+std::string unsoundMessage(const std::string& path, const VerifyReport& report) {
+    if (report.findings.empty()) return path + " ist keine intakte Messdatei";
+    const VerifyFinding& first = report.findings.front();
+    if (first.text.rfind(kVersion1Finding, 0) == 0)
+        return "Dateiformat " + path +
+               " ist nicht Ver. 2, sondern Ver. 1 – die Datei muss zuerst in Ver. 2 umgewandelt "
+               "werden (mit \"kalovira convert\" oder beim Öffnen im Editor)";
+    std::uint64_t more = report.moreFindings;
+    for (const VerifyFinding& f : report.findings)
+        more += f.count;
+    more -= 1;
+    std::string text = path + " ist keine intakte Messdatei: " + findingLine(first);
+    if (more > 0)
+        text += " (und " + num(more) +
+                (more == 1 ? " weitere Unstimmigkeit" : " weitere Unstimmigkeiten") +
+                "; \"kalovira verify\" zeigt alle)";
+    return text;
+}
+
 VerifyReport verifyMeasurementFile(const std::string& path) {
-    MeasurementFile f(path, FileMode::ReadOnly); // an interrupted change is settled on opening
+    MeasurementFile f(path, FileMode::Read); // an interrupted change is settled on opening
     VerifyReport rep;
     rep.fileSize = f.size();
     if (rep.fileSize >= 24) {
@@ -195,10 +216,11 @@ VerifyReport verifyMeasurementFile(const std::string& path) {
         f.read(head, sizeof head);
         const std::uint32_t word = le::u32(head + 20);
         if (word <= kVersion1Limit) {
-            rep.findings.push_back({0,
-                                    "die Datei hat das Format Ver. 1 (Wort nach dem Namen " +
-                                        num(word) + "); sie muss erst in Ver. 2 umgewandelt werden",
-                                    1, 0});
+            rep.findings.push_back(
+                {0,
+                 kVersion1Finding + (" (Wort nach dem Namen " + num(word) +
+                                     "); sie muss erst in Ver. 2 umgewandelt werden"),
+                 1, 0});
             f.close();
             return rep;
         }

@@ -34,6 +34,10 @@ struct VerifyReport {
 // are merged and the findings kept are bounded.
 VerifyReport verifyMeasurementFile(const std::string& path);
 
+// Why a file that is not sound cannot be used as it is: its first finding and how many more
+// there are (a version-1 file: that it must be converted).
+std::string unsoundMessage(const std::string& path, const VerifyReport& report);
+
 // One finding as a line: where, what, and how many blocks in a row it covers.
 std::string findingLine(const VerifyFinding& f);
 

@@ -69,6 +69,7 @@ ObservedNetwork readObservedNetwork(const std::string& path) {
     ObservedNetwork net;
     NameTable names(net.names);
     MeasurementFile bin(path);
+    refuseVersion1File(bin);
     TStandpunkt ps;
     TZielpunkte pz{};
     while (!bin.atEnd()) {

@@ -120,15 +120,37 @@ TEST(ExportRun, DamagedBlocksStopAfterTheCompleteStations) {
          1, 410},
         {"count with the top bit set", good + BinBuilder().station(topBit).bytes(), "", 2, -1},
     };
+    const std::string earlier = "EIN VOLLSTAENDIGES FRUEHERES ERGEBNIS\r\n";
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         kaltest::TempDir dir;
+        dir.write("D.BEB", earlier);
         ExportRunOutcome r = exportFile(dir.write("D.BIN", c.bytes));
-        EXPECT_EQ(r.error, c.error) << c.what;
-        EXPECT_EQ(r.errorOffset, c.at) << c.what;
-        const auto lines = bebtest::crLfLines(kaltest::readFile(dir.path("D.BEB")));
-        EXPECT_EQ(spLines(lines).size(), c.stations) << c.what;
-        EXPECT_EQ(lines.back(), "") << c.what; // the last complete station is whole
+        EXPECT_EQ(r.error.rfind(c.error, 0), 0u) << r.error;
+        EXPECT_EQ(r.errorOffset, c.at);
+        // A stop leaves the earlier BEB file as it was; what was read before the damage is
+        // kept under a name that says so, and the message names it.
+        const bool stopped = *c.error != '\0';
+        const auto partial = dir.path("D.BEB.unvollständig");
+        if (stopped) {
+            EXPECT_EQ(kaltest::readFile(dir.path("D.BEB")), earlier);
+            EXPECT_NE(r.error.find(partial.string()), std::string::npos) << r.error;
+        }
+        const auto lines =
+            bebtest::crLfLines(kaltest::readFile(stopped ? partial : dir.path("D.BEB")));
+        EXPECT_EQ(spLines(lines).size(), c.stations);
+        EXPECT_EQ(lines.back(), ""); // the last complete station is whole
     }
+}
+
+// Damage in the first block: nothing worth keeping, and no file is written at all.
+TEST(ExportRun, DamageInTheFirstBlockWritesNothing) {
+    kaltest::TempDir dir;
+    const std::string good = BinBuilder().station(simpleStation("ST01", 2)).bytes();
+    ExportRunOutcome r = exportFile(dir.write("D.BIN", good.substr(0, 200)));
+    EXPECT_EQ(r.error.rfind(msg::ReadPastEnd, 0), 0u) << r.error;
+    EXPECT_FALSE(std::filesystem::exists(dir.path("D.BEB")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("D.BEB.unvollständig")));
 }
 
 TEST(ExportRun, BebPathBesideTheMeasurementFile) {
@@ -153,11 +175,17 @@ TEST(ExportRun, FailuresLeaveTheMeasurementFileAlone) {
         EXPECT_EQ(exportFile(bin).error, msg::AccessDenied);
     }
     EXPECT_FALSE(std::filesystem::exists(dir.path("M.BEB")));
-    {
-        FaultGuard g([](FileOp op) { return op == FileOp::Write ? ENOSPC : 0; });
+    // A complete BEB file of an earlier run stays whole whatever call fails.
+    const std::string earlier = dir.write("M.BEB", "FRUEHER\r\n");
+    for (FileOp failing : {FileOp::Write, FileOp::Sync, FileOp::Rename}) {
+        FaultGuard g([&](FileOp op) { return op == failing ? ENOSPC : 0; });
         EXPECT_EQ(exportFile(bin).error, msg::DiskFull);
+        EXPECT_EQ(kaltest::readFile(dir.path("M.BEB")), "FRUEHER\r\n");
     }
     EXPECT_EQ(kaltest::readFile(bin), bytes);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+        EXPECT_TRUE(entry.path().filename() == "M.BIN" || entry.path().filename() == "M.BEB")
+            << "left behind: " << entry.path();
 
     EXPECT_EQ(exportFile(dir.path("FEHLT.BIN").string()).error, msg::FileNotFound);
     EXPECT_FALSE(std::filesystem::exists(dir.path("FEHLT.BEB")));

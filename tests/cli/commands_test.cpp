@@ -204,8 +204,10 @@ TEST(Cli, KnobTakesATargetNameBeginningWithADashAfterTheOptions) {
     // No triangle: the radius stays 0, so the board height of "--K" becomes 0.
     EXPECT_NE(readFile(path), before);
     EXPECT_TRUE(std::filesystem::exists(dir.path("K.KNH")));
+    // After "--" even "-h" is a target name, not a request for help: here one not in the file.
     CliRun help = runCli({"knob", path, "--", "-h"});
-    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.status, 1) << help.err;
+    EXPECT_TRUE(contains(help.err, "Zielpunkt -h kommt in")) << help.err;
     EXPECT_FALSE(contains(help.out, "Aufruf")) << help.out;
 }
 

@@ -73,7 +73,8 @@ TEST(CliMemoryLimit, RunningOutOfMemoryEndsWithAMessageNotAnAbort) {
     // Many stations with distinct names: the station index alone needs several megabytes.
     TempDir dir;
     BinBuilder b;
-    for (int i = 0; i < 60000; ++i)
+    b.station(simpleStation("S0", 1)); // its target T1 is the knob
+    for (int i = 1; i < 60000; ++i)
         b.station(simpleStation("S" + std::to_string(i), 0));
     const std::string path = dir.write("M.BIN", b.bytes());
 
@@ -84,7 +85,7 @@ TEST(CliMemoryLimit, RunningOutOfMemoryEndsWithAMessageNotAnAbort) {
     ASSERT_NE(base, 0u);
 
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"check", path}, {"knob", path, "S1", "--yes"}}) {
+         {std::vector<std::string>{"check", path}, {"knob", path, "T1", "--yes"}}) {
         bool outOfMemory = false, ranThrough = false;
         for (rlim_t extra = 0; extra <= 40 * kMiB; extra += kMiB / 2) {
             const Outcome o = runLimited(args, base + extra);

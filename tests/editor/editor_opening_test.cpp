@@ -75,7 +75,10 @@ TEST(EditorOpenVersion1, AMixedFileStopsTheConversionAndOpensNothing) {
     s.ui.files.push_back(path);
     s.ui.answers = {true};
     s.ed.ToolButton1Click();
-    EXPECT_EQ(s.ui.messages, std::vector<std::string>{"Dateiformat " + path + " ist nicht Ver. 1"});
+    EXPECT_EQ(s.ui.messages,
+              (std::vector<std::string>{"Dateiformat " + path + " ist nicht Ver. 1",
+                                        "Die 1 bis dahin umgewandelten Standpunkte stehen in " +
+                                            s.dir.path("MIX.$$$").string()}));
     EXPECT_EQ(s.st().AktFileName, "");
     EXPECT_FALSE(s.ui.busy);
 }
@@ -130,7 +133,7 @@ TEST(EditorOpenDamaged, ASoundFileSaysNothing) {
     EXPECT_TRUE(s.ui.errors.empty());
 }
 
-TEST(EditorExport, AStopAtADamagedBlockNamesTheBebFileAndWhatItHolds) {
+TEST(EditorExport, AStopAtADamagedBlockKeepsWhatWasReadUnderANameThatSaysSo) {
     const std::string bytes = BinBuilder()
                                   .station(simpleStation("A", 1))
                                   .station(simpleStation("B", 2))
@@ -140,12 +143,13 @@ TEST(EditorExport, AStopAtADamagedBlockNamesTheBebFileAndWhatItHolds) {
     s.dir.write("E.BIN", bytes.substr(0, 257 + 300)); // B cut short after opening
     s.ed.ToolButton2Click();
     const std::string beb = s.dir.path("E.BEB").string();
-    EXPECT_EQ(s.ui.errors, std::vector<std::string>{
-                               "Versuch hinter dem Dateiende zu lesen\nDatei: " + s.path +
-                               "\nDie Ausgabe endet am beschädigten Block bei Offset 257: die "
-                               "BEB-Datei " +
-                               beb + " enthält die 1 Standpunkt davor."});
-    EXPECT_NE(readFile(beb).find('A'), std::string::npos);
+    EXPECT_EQ(s.ui.errors,
+              std::vector<std::string>{"Versuch hinter dem Dateiende zu lesen – " + beb +
+                                       " wurde nicht geschrieben; der Standpunkt vor dieser "
+                                       "Stelle steht in " +
+                                       beb + ".unvollständig\nDatei: " + s.path});
+    EXPECT_FALSE(std::filesystem::exists(beb));
+    EXPECT_NE(readFile(beb + ".unvollständig").find('A'), std::string::npos);
     EXPECT_FALSE(s.ui.busy);
     EXPECT_EQ(fieldText(s.st().PS.sNR), "A");
 }

@@ -106,8 +106,8 @@ TEST(ModifyKalovirabin, EmptySourceStillAsksAndYesEmptiesIt) {
     EXPECT_FALSE(std::filesystem::exists(dir.path("E.$$$")));
 }
 
-// A block that is not version 1 stops: the message, nothing renamed, the "$$$" file keeps
-// what was converted before it.
+// A block that is not version 1 stops: the message, nothing renamed. The "$$$" file gets the
+// stations converted before it; with none converted an earlier "$$$" file stays as it was.
 TEST(ModifyKalovirabin, StopsAtABlockThatIsNotVersion1) {
     BinBuilder mixed;
     mixed.stationV1(oldStation("S1", 1)).station(simpleStation("NEW", 1));
@@ -117,23 +117,29 @@ TEST(ModifyKalovirabin, StopsAtABlockThatIsNotVersion1) {
     code100001.stationV1(oldStation("S1", 1, 100001));
     BinBuilder version2;
     version2.station(simpleStation("NEW", 2));
+    const std::string earlier = "EIN FRUEHERES ERGEBNIS";
     struct Case {
         const char* name;
         std::string bytes, kept;
+        int convertedStations;
     } cases[] = {
-        {"version-2 file", version2.bytes(), ""},
-        {"station code 100001", code100001.bytes(), ""},
-        {"version 2 after version 1", mixed.bytes(), firstConverted.bytes()},
+        {"version-2 file", version2.bytes(), earlier, 0},
+        {"station code 100001", code100001.bytes(), earlier, 0},
+        {"version 2 after version 1", mixed.bytes(), firstConverted.bytes(), 1},
     };
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.write("X.BIN", c.bytes);
+        dir.write("X.$$$", earlier);
         Calls calls;
         calls.answer = true;
         EXPECT_EQ(convert(path, calls), ConversionOutcome::NotVersion1);
-        EXPECT_EQ(calls.messages,
-                  std::vector<std::string>{"Dateiformat " + path + " ist nicht Ver. 1"});
+        std::vector<std::string> messages{"Dateiformat " + path + " ist nicht Ver. 1"};
+        if (c.convertedStations > 0)
+            messages.push_back("Die 1 bis dahin umgewandelten Standpunkte stehen in " +
+                               dir.path("X.$$$").string());
+        EXPECT_EQ(calls.messages, messages);
         EXPECT_TRUE(calls.questions.empty());
         EXPECT_EQ(readFile(path), c.bytes);
         EXPECT_EQ(readFile(dir.path("X.$$$")), c.kept);
@@ -147,7 +153,9 @@ TEST(ModifyKalovirabin, FailedRenameSaysWhichFileHoldsWhat) {
     const std::string path = dir.write("OLD.BIN", v1.bytes());
     Calls calls;
     calls.answer = true;
-    HookGuard guard([](FileOp op) { return op == FileOp::Rename ? EACCES : 0; });
+    // The first rename completes the "$$$" file, the second would replace the source.
+    int renames = 0;
+    HookGuard guard([&](FileOp op) { return op == FileOp::Rename && ++renames == 2 ? EACCES : 0; });
     try {
         convert(path, calls);
         ADD_FAILURE() << "rename failure not reported";

@@ -81,7 +81,7 @@ inline std::set<kal::FileOp> checkEveryFault(const std::string& path, const std:
         EXPECT_TRUE(failed) << "failing call " << k << " went unnoticed";
         const std::string expected =
             mode == FaultMode::OneCall ? "Zu wenig Speicherplatz" : "E/A-Fehler";
-        EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
+        EXPECT_NE(message.find(expected), std::string::npos) << message;
         if (mode == FaultMode::FromCallOn) kal::recoverInterruptedChange(path);
         EXPECT_EQ(readFile(path), before) << "failing call " << k;
         EXPECT_FALSE(std::filesystem::exists(journal)) << "failing call " << k;

@@ -128,7 +128,8 @@ TEST(DeleteStandpunkt, WriteProtectedFileIsRefused) {
         DeleteStandpunkt(path, 0);
         ADD_FAILURE() << "not refused";
     } catch (const KaloviraError& e) {
-        EXPECT_STREQ(e.what(), "Dateizugriff verweigert");
+        EXPECT_NE(std::string(e.what()).find(path + " ist schreibgeschützt"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(readFile(path), bytes);
 }

@@ -95,13 +95,15 @@ TEST(BuildPIndex, DamagedFilesEndWithAMessageAndKeepEntries) {
     EXPECT_EQ(entriesOf(index), (Entries{{"A", 0}}));
 }
 
-TEST(BuildPIndex, WriteProtectedFileIsRefused) {
+// Reading needs no write permission: an archived project's files are read as they are.
+TEST(BuildPIndex, WriteProtectedFileIsRead) {
     if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
     TempDir dir;
     std::string p = dir.write("ro.BIN", BinBuilder().station(simpleStation("A", 0)).bytes());
     chmod(p.c_str(), 0444);
     IndexList index;
-    EXPECT_THROW(BuildPIndex(p, index), KaloviraError);
+    BuildPIndex(p, index);
+    EXPECT_EQ(entriesOf(index), (Entries{{"A", 0}}));
 }
 
 TEST(BuildZPIndex, OneEntryPerTargetWithItsStation) {

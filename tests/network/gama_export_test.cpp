@@ -193,7 +193,7 @@ TEST(GamaExport, AFailedWriteLeavesNoHalfDocument) {
         ADD_FAILURE();
     } catch (const KaloviraError& e) {
         // The message names the document, not the measurement file.
-        EXPECT_EQ(std::string(e.what()), dir.path("F.xml").string() + ": " + msg::DiskFull);
+        EXPECT_EQ(messageNamingFile(e), dir.path("F.xml").string() + ": " + msg::DiskFull);
         EXPECT_EQ(e.kind(), ErrorKind::InputOutput);
     }
     setFileFaultHook({});

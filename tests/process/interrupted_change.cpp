@@ -21,11 +21,25 @@ std::string imageAfter(const std::filesystem::path& file, const std::string& bef
     return readBytes(file);
 }
 
+bool workFileThere(const ChangeRun& run) {
+    if (run.workFile.empty()) return false;
+    if (fileThere(run.workFile)) return true;
+    const std::string temporary = "." + run.workFile.filename().string() + ".";
+    for (const auto& entry : std::filesystem::directory_iterator(run.workFile.parent_path()))
+        if (entry.path().filename().string().rfind(temporary, 0) == 0) return true;
+    return false;
+}
+
 void resetRun(const ChangeRun& run) {
     writeBytes(run.file, run.before);
     std::filesystem::remove(run.journal());
     for (const auto& side : run.sideFiles)
         std::filesystem::remove(side);
+    // What a killed run was still writing under a temporary name.
+    const std::string temporary = "." + run.file.stem().string();
+    for (const auto& entry : std::filesystem::directory_iterator(run.file.parent_path()))
+        if (entry.path().filename().string().rfind(temporary, 0) == 0)
+            std::filesystem::remove(entry.path());
 }
 
 ChangeRun deleteFirstOfManyRun(const std::filesystem::path& folder) {

@@ -17,7 +17,8 @@ struct ChangeRun {
     // Files the command leaves beside the file (protocol, converted copy): removed before
     // each run.
     std::vector<std::filesystem::path> sideFiles;
-    // A file that lies there only while the change is under way (none when empty).
+    // A file that lies there only while the change is under way (none when empty), written
+    // first under a temporary name beside it (".NAME.XXXXXXXX").
     std::filesystem::path workFile;
 
     std::filesystem::path journal() const { return file.string() + ".journal"; }
@@ -30,7 +31,10 @@ std::string imageAfter(const std::filesystem::path& file, const std::string& bef
                        const std::vector<std::vector<std::string>>& commands,
                        const std::filesystem::path& outputDir);
 
-// Puts the before-image in place and removes journal and side files.
+// The work file, or its temporary name, lies there.
+bool workFileThere(const ChangeRun& run);
+
+// Puts the before-image in place and removes journal, side files and temporary files.
 void resetRun(const ChangeRun& run);
 
 // `delete` of the first of 3000 stations in DATA.BIN in `folder`: long enough to be cut short.

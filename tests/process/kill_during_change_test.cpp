@@ -60,7 +60,7 @@ TEST_P(KillDuringChange, NextReaderFindsBeforeOrAfterImageAndNoJournal) {
     std::vector<std::pair<double, Found>> kills;
     int middle = 0, restoredBefore = 0, restoredAfter = 0;
     auto caughtInTheMiddle = [&] {
-        return fileThere(run.journal()) || (!run.workFile.empty() && fileThere(run.workFile)) ||
+        return fileThere(run.journal()) || workFileThere(run) ||
                !run.inAnImage(readBytes(run.file));
     };
     // What the kill (at `moment`, or -1 when stopped and looked at) left, then the next reader.

@@ -165,7 +165,7 @@ TForm1::TForm1(std::string iniPath, UserInterface* dialogs, QWidget* parent) : Q
         try {
             writeTextFile(file, text);
         } catch (const KaloviraError& e) {
-            dialogs_->error(e.what());
+            dialogs_->error(messageNamingFile(e));
         }
     });
     GroupBox3->setGeometry(96, 192, 633, 169);

@@ -53,8 +53,8 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString& failure) 
         DocumentFile file(localPath(path)); // nothing half-written stays behind
         file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         file.close();
-    } catch (const KaloviraError& e) { // names the file
-        failure = QString::fromUtf8(e.what());
+    } catch (const KaloviraError& e) {
+        failure = QString::fromStdString(messageNamingFile(e));
         return false;
     }
     return true;
@@ -302,7 +302,10 @@ bool NetworkSketchWindow::saveSvg(const QString& path) {
     options.highlightBlock = view_->highlightBlock();
     try {
         writeSketchSvg(localPath(path), view_->sketch(), options);
-    } catch (const std::exception& e) { // KaloviraError carries the German message
+    } catch (const KaloviraError& e) {
+        showMessage(QString::fromStdString(messageNamingFile(e)), true);
+        return false;
+    } catch (const std::exception& e) {
         showMessage(QString::fromUtf8(e.what()), true);
         return false;
     }

@@ -15,7 +15,7 @@ namespace kal {
 QString occupationText(const std::string& path, std::uint32_t offset) {
     if (path.empty()) return {};
     try {
-        ByteFile f(path, FileMode::Raw);
+        ByteFile f(path, FileMode::Peek); // painting never waits for a lock
         f.seek(offset);
         TStandpunkt ps{};
         TZielpunkte pz{};
