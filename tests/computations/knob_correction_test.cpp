@@ -332,6 +332,7 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
     };
     kaltest::TempDir dir;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "faces " << c.hz1 << " " << c.hz2);
         TargetSpec k;
         k.name = "K";
         k.hz1 = c.hz1;
@@ -348,7 +349,7 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
         KnobBlock blk;
         KnobSightings sightings;
         auto idx = BaueKnopfindex(f, index, "K", blk, sightings);
-        ASSERT_EQ(idx.size(), c.enters ? 1u : 0u) << c.hz1 << " " << c.hz2;
+        ASSERT_EQ(idx.size(), c.enters ? 1u : 0u);
         if (std::isfinite(c.hz1) && std::isfinite(c.hz2)) {
             EXPECT_NEAR(knobWidth(c.hz1, c.hz2), c.width, 1e-9);
         }
