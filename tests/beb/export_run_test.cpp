@@ -119,6 +119,8 @@ TEST(ExportRun, DamagedBlocksStopAfterTheCompleteStations) {
          "möglich",
          1, 410},
         {"count with the top bit set", good + BinBuilder().station(topBit).bytes(), "", 2, -1},
+        {"50 targets, the most a station may have",
+         good + BinBuilder().station(simpleStation("ST02", 50)).bytes() + good, "", 3, -1},
     };
     const std::string earlier = "EIN VOLLSTAENDIGES FRUEHERES ERGEBNIS\r\n";
     for (const auto& c : cases) {

@@ -72,6 +72,7 @@ TEST(CliGamaCsv, WritesBesideTheFileOrWhereAsked) {
          "\r\nB,0000 0,0.00,C,"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " to " + c.path);
         const CliRun r = runCli(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, c.path + "\n");
@@ -97,6 +98,7 @@ TEST(CliGamaCsv, KnownPointsFileAndItsFailures) {
         {dir.path("fehlt.txt").string(), "Datei nicht gefunden"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         std::filesystem::remove(dir.path("N.xml"));
         const CliRun r = runCli({"gama", bin, "--fixed", c.file});
         EXPECT_EQ(r.status, 1);

@@ -41,6 +41,142 @@ TEST(ManPage, NamesEveryCommandAndOptionOfTheTable) {
     }
 }
 
+// The page as installed, written out here rather than made by the page's own functions, so
+// that a wrong escape or a lost request shows; only the release number comes from the build.
+TEST(ManPage, IsExactlyThePageWrittenOutHere) {
+    const std::string expected = ".TH KALOVIRA 1 \"\" \"kalovira " +
+                                 std::string(kal::kReleaseVersion) + "\" \"KALOVIRAinBEB\"\n" +
+                                 R"(.nh
+.SH NAME
+kalovira \- KALOVIRA\-Messdateien (*.BIN) lesen, prüfen und in BEB umwandeln
+.SH ÜBERSICHT
+\fBkalovira\fR \fIBEFEHL\fR [\fIARGUMENTE\fR]
+.br
+\fBkalovira\fR \fIBEFEHL\fR \fB\-\-help\fR
+.br
+\fBkalovira \-\-help\fR | \fB\-\-version\fR
+.SH BESCHREIBUNG
+\fBkalovira\fR liest, prüft und ändert KALOVIRA-Messdateien mit demselben Kern wie der Editor \fBKALOVIRAinBEB\fR. Eine Änderung hält die Datei gesperrt und ist gegen Abbruch gesichert.
+.SH BEFEHLE
+.TP
+\fBkalovira list DATEI.BIN\fR
+listet die Standpunkte: Block\-Offset, Tabulator, Name
+.TP
+\fBkalovira show DATEI.BIN [\-\-offset N]\fR
+zeigt einen Standpunkt wie der Editor (ohne \-\-offset den ersten)
+.RS
+.TP
+\fB\-\-offset\fR \fIN\fR
+Block\-Offset des Standpunkts (wie von list)
+.RE
+.TP
+\fBkalovira check DATEI.BIN [\-\-max\-hz X] [\-\-max\-zd X] [\-\-max\-di X] [\-\-max\-dh X]\fR
+Messdatencheck: vergleicht mehrfach besetzte Standpunkte (Grenzwerte aus der INI)
+.RS
+.TP
+\fB\-\-max\-hz\fR \fIX\fR
+Grenzwert Hz in gon statt dem aus der INI
+.TP
+\fB\-\-max\-zd\fR \fIX\fR
+Grenzwert Zenitdistanz in gon statt dem aus der INI
+.TP
+\fB\-\-max\-di\fR \fIX\fR
+Grenzwert Distanz in m statt dem aus der INI
+.TP
+\fB\-\-max\-dh\fR \fIX\fR
+Grenzwert Höhenunterschied in m statt dem aus der INI
+.RE
+.TP
+\fBkalovira knob DATEI.BIN [\-\-yes] [\-\-] ZIELPUNKT\fR
+Tafelhöhenkorrektur wegen Knopfdurchmesser (schreibt nur mit \-\-yes oder Ja)
+.br
+Nach \(Bq\-\-\(lq ist kein Argument mehr eine Option: so darf ZIELPUNKT mit \(Bq\-\(lq beginnen.
+.RS
+.TP
+\fB\-\-yes\fR
+schreibt die Korrektur ohne Rückfrage
+.RE
+.TP
+\fBkalovira append ZIEL.BIN QUELLE.BIN\fR
+hängt alle Standpunkte der Quelldatei an die Zieldatei an
+.TP
+\fBkalovira convert DATEI.BIN [\-\-yes]\fR
+wandelt eine Ver.\-1\-Datei in die $$$\-Datei (Ver. 2) um; \-\-yes ersetzt die Datei
+.RS
+.TP
+\fB\-\-yes\fR
+ersetzt die Datei ohne Rückfrage durch die umgewandelte
+.RE
+.TP
+\fBkalovira delete DATEI.BIN \-\-offset N\fR
+löscht den Standpunktblock bei Block\-Offset N
+.RS
+.TP
+\fB\-\-offset\fR \fIN\fR
+Block\-Offset des Standpunkts (wie von list)
+.RE
+.TP
+\fBkalovira verify DATEI.BIN\fR
+prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei
+.TP
+\fBkalovira export DATEI.BIN [DATEI.BIN ...]\fR
+schreibt zu jeder Messdatei die BEB\-Datei daneben (Endung BEB)
+.TP
+\fBkalovira coords DATEI.BIN [\-\-origin NAME]\fR
+Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator\-getrennt
+.RS
+.TP
+\fB\-\-origin\fR \fINAME\fR
+Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
+.RE
+.TP
+\fBkalovira sketch DATEI.BIN AUSGABE.svg [\-\-origin NAME]\fR
+Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen
+.RS
+.TP
+\fB\-\-origin\fR \fINAME\fR
+Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
+.RE
+.TP
+\fBkalovira gama DATEI.BIN [\-\-output DATEI.xml] [\-\-fixed PUNKTE.txt] [\-\-direction\-stdev MGON] [\-\-distance\-stdev "MM PPM"] [\-\-zenith\-stdev MGON]\fR
+schreibt die Gama\-Datei (gama\-local, XML) zur Ausgleichung des Netzes
+.RS
+.TP
+\fB\-\-output\fR \fIDATEI.xml\fR
+Ausgabedatei statt NAME.xml neben der Messdatei
+.TP
+\fB\-\-fixed\fR \fIPUNKTE.txt\fR
+Festpunkte (Name Y X [Höhe]); sonst freies Netz
+.TP
+\fB\-\-direction\-stdev\fR \fIMGON\fR
+Standardabweichung der Richtungen in mgon
+.TP
+\fB\-\-distance\-stdev\fR \fI"MM PPM"\fR
+Standardabweichung der Strecken in mm und ppm
+.TP
+\fB\-\-zenith\-stdev\fR \fIMGON\fR
+Standardabweichung der Zenitwinkel in mgon
+.RE
+.TP
+\fBkalovira csv DATEI.BIN [\-\-output DATEI.csv]\fR
+schreibt die Ziele aller Standpunkte als CSV\-Tabelle (UTF\-8, Komma, Dezimalpunkt)
+.RS
+.TP
+\fB\-\-output\fR \fIDATEI.csv\fR
+Ausgabedatei statt NAME.csv neben der Messdatei
+.RE
+.SH RÜCKGABEWERT
+0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe), 2 falscher Aufruf.
+.SH DATEIEN
+.TP
+\fIKALOVIRAinBEB.INI\fR
+Die Einstellungen des Editors; \fBcheck\fR nimmt daraus seine Grenzwerte. Benutzt wird die Datei neben dem Programm, wenn es sie gibt und sie beschreibbar ist, sonst \fI$XDG_CONFIG_HOME/KALOVIRAinBEB.INI\fR (ohne XDG_CONFIG_HOME \fI~/.config/KALOVIRAinBEB.INI\fR).
+)";
+    std::ostringstream page;
+    writeManPage(page);
+    EXPECT_EQ(page.str(), expected);
+}
+
 TEST(ManPage, TextIsNotReadAsRoff) {
     struct {
         const char* text;

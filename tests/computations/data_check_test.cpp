@@ -194,6 +194,19 @@ TEST_F(DataCheck, ComparesEachPairOfTargets) {
     half.MaxDI = 0.5;
     half.MaxZD = 0.5;
     const auto noDirection = tgt("T1", -1);
+    // Four different limits, all exact in binary, so that a difference can lie exactly on
+    // one of them and between any two.
+    Limits four;
+    four.MaxDH = 0.0625;
+    four.MaxHz = 0.125;
+    four.MaxZD = 0.25;
+    four.MaxDI = 0.5;
+    const double above = 1.0 / 4096; // still exact when added to the values below
+    // T1 unchanged, T2 turned by 2 * `by`: after the mean orientation both differ by `by`.
+    auto turned = [](double by) {
+        return std::vector<TargetSpec>{tgt("T1", 10), tgt("T2", 100 + 2 * by)};
+    };
+    const std::vector<TargetSpec> unturned = {tgt("T1", 10), tgt("T2", 100)};
 
     const PairCase cases[] = {
         {"abs values of dH compared", {dh("T1", 1.2)}, {dh("T1", -1.205)}, {}, {}},
@@ -253,6 +266,39 @@ TEST_F(DataCheck, ComparesEachPairOfTargets) {
          {row("P", "T1", "  50.0000    0.0000 fHz0    50.0000")}},
         {"target names are case-sensitive", {tgt("t1", 50)}, {noDirection}, {}, {}},
         {"no names in common", {tgt("T1", 50)}, {tgt("T2", 150)}, {}, {}},
+        {"dH exactly at its limit", {dh("T1", 1)}, {dh("T1", 1.0625)}, four, {}},
+        {"dH just above its limit",
+         {dh("T1", 1)},
+         {dh("T1", 1.0625 + above)},
+         four,
+         {row("P", "T1", "    1.000     1.063 fdH      0.063")}},
+        {"direction exactly at its limit", unturned, turned(0.125), four, {}},
+        {"direction just above its limit, below the zenith limit",
+         unturned,
+         turned(0.125 + above),
+         four,
+         {row("P", "T1", "  10.0000   10.0000 fHz0     0.1252"),
+          row("P", "T2", " 100.0000  100.2505 fHz0     0.1252")}},
+        {"zenith distance exactly at its limit",
+         {tgt("T1", 10, 100)},
+         {tgt("T1", 10, 100.25)},
+         four,
+         {}},
+        {"zenith distance just above its limit",
+         {tgt("T1", 10, 100)},
+         {tgt("T1", 10, 100.25 + above)},
+         four,
+         {row("P", "T1", " 100.0000  100.2502 fZD0     0.2502")}},
+        {"distance exactly at its limit",
+         {tgt("T1", 10, 100, 100)},
+         {tgt("T1", 10, 100, 100.5)},
+         four,
+         {}},
+        {"distance just above its limit",
+         {tgt("T1", 10, 100, 100)},
+         {tgt("T1", 10, 100, 100.5 + above)},
+         four,
+         {row("P", "T1", "  100.000   100.500 fDist     0.500")}},
         {"every combination of repeated names",
          {tgt("T1", 50), tgt("T1", 50)},
          {noDirection},

@@ -42,9 +42,10 @@ TEST(Richtungsmittel, FaceTable) {
     };
     TStandpunkt ps = stationWith(1);
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "faces " << c.hz1 << " " << c.hz2);
         TZielpunkte pz = oneTarget(&TZielpunkt::dHz1, &TZielpunkt::dHz2, c.hz1, c.hz2);
         Richtungsmittel(ps, pz);
-        EXPECT_NEAR(pz[0].dHz0, c.expected, 1e-9) << c.hz1 << " " << c.hz2;
+        EXPECT_NEAR(pz[0].dHz0, c.expected, 1e-9);
         EXPECT_GE(pz[0].dHz0, c.expected == kNoDirection ? -1 : 0.0);
         EXPECT_LT(pz[0].dHz0, 400.0 + (c.hz1 == 412.5 ? 100 : 0));
     }

@@ -198,6 +198,46 @@ TEST_F(Knob, RadiusRules) {
     }
 }
 
+// Triangles with different angles at the two stations: a radius taken with the other
+// station's distance to the knob comes out wrong. The knob is placed by coordinates and the
+// widths follow from its true radius and distances, so no side is found as the code finds it.
+TEST_F(Knob, AsymmetricTrianglesGiveTheTrueRadius) {
+    const double trueRadius = 0.120;
+    const double baseline = 100; // S1 at (0, 0), S2 at (100, 0)
+    struct Case {
+        double atS1, atS2; // angles between the other station and the knob, gon
+    } cases[] = {{30, 60}, {60, 30}, {15, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.atS1 << "/" << c.atS2 << " gon");
+        const double t1 = std::tan(c.atS1 / kRhoTest), t2 = std::tan(c.atS2 / kRhoTest);
+        const double knobX = baseline * t2 / (t1 + t2), knobY = knobX * t1;
+        const double fromS1 = std::hypot(knobX, knobY);
+        const double fromS2 = std::hypot(baseline - knobX, knobY);
+        auto widthAt = [&](double distance) {
+            return 2 * kRhoTest * std::asin(trueRadius / distance);
+        };
+        // S1 sees S2 at 0 and the knob counter-clockwise; S2 sees S1 at 100 and the knob
+        // clockwise from it. Zenith 50 gon: cot = 1, the board height is the radius.
+        StationSpec s1;
+        s1.name = "S1";
+        s1.targets = {knobTarget(400 - c.atS1, widthAt(fromS1), 50),
+                      sightTarget("S2", 0, baseline)};
+        StationSpec s2;
+        s2.name = "S2";
+        s2.targets = {sightTarget("S1", 100, baseline),
+                      knobTarget(100 + c.atS2, widthAt(fromS2), 50)};
+        BinBuilder file;
+        file.station(s1).station(s2);
+        const auto lines = run(file, true);
+        ASSERT_GE(lines.size(), 8u);
+        EXPECT_NE(lines[3].find("Mittel= 0.120 m"), std::string::npos) << lines[3];
+        EXPECT_NE(lines[7].find("Mittel= 0.120 m"), std::string::npos) << lines[7];
+        EXPECT_NEAR(tafel(0, 0), trueRadius, 1e-9);
+        EXPECT_NEAR(tafel(kS2, 1), trueRadius, 1e-9);
+        std::filesystem::remove(dir.path("M.KNH"));
+    }
+}
+
 TEST_F(Knob, BoardHeightIsRadiusTimesCotangent) {
     const double side = 100 * std::sin(50 / kRhoTest);
     Pair p;
@@ -292,6 +332,7 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
     };
     kaltest::TempDir dir;
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "faces " << c.hz1 << " " << c.hz2);
         TargetSpec k;
         k.name = "K";
         k.hz1 = c.hz1;
@@ -308,7 +349,7 @@ TEST(KnobIndex, WidthsAndWhoEnters) {
         KnobBlock blk;
         KnobSightings sightings;
         auto idx = BaueKnopfindex(f, index, "K", blk, sightings);
-        ASSERT_EQ(idx.size(), c.enters ? 1u : 0u) << c.hz1 << " " << c.hz2;
+        ASSERT_EQ(idx.size(), c.enters ? 1u : 0u);
         if (std::isfinite(c.hz1) && std::isfinite(c.hz2)) {
             EXPECT_NEAR(knobWidth(c.hz1, c.hz2), c.width, 1e-9);
         }

@@ -141,6 +141,14 @@ TEST(EditorEditing, GridKeysNeedExactlyCtrl) {
     EXPECT_EQ(s.st().grid.rowCount(), 4);
 }
 
+TEST(EditorEditing, TheFiftiethTargetCanBeAdded) {
+    Session s(BinBuilder().station(simpleStation("V", 49)));
+    s.ed.ToolButton5Click(true);
+    s.ed.EinfuegenClick();
+    EXPECT_EQ(s.st().grid.rowCount(), 51); // the header row and 50 targets
+    EXPECT_TRUE(s.ui.messages.empty());
+}
+
 TEST(EditorEditing, TheFiftyFirstTargetIsRefused) {
     Session s(BinBuilder().station(simpleStation("V", 50)));
     s.ed.ToolButton5Click(true);

@@ -184,6 +184,16 @@ TEST(SchreibKalovira, FailureLeavesFileIndexAndModifiedAsTheyWere) {
     }
 }
 
+TEST(SchreibKalovira, TheFiftiethTargetIsSaved) {
+    Editor ed(fileOf({savedStation("A", 49), savedStation("B", 1)}));
+    ed.show(0);
+    ed.insertTarget(savedTarget("T50", 50));
+    SchreibKalovira(ed.st, 0);
+    EXPECT_EQ(ed.bytes(), fileOf({savedStation("B", 1), savedStation("A", 50)}));
+    EXPECT_EQ(ed.st.PS.iZiele, 50u);
+    EXPECT_FALSE(ed.st.Modified);
+}
+
 TEST(SchreibKalovira, MoreThanFiftyTargetsAreRefused) {
     Editor ed(fileOf({savedStation("A", 50)}));
     ed.show(0);

@@ -56,6 +56,16 @@ TEST(ImportKalovirabin, CopiesFieldsByteForByteAndKeepsVersionWords) {
     EXPECT_EQ(readFile(dest), fileOf({kA2, expected}));
 }
 
+// 50 targets are the most a station may have, not one too many.
+TEST(ImportKalovirabin, AppendsAStationWithTheMostTargets) {
+    const StationSpec full = simpleStation("F", 50);
+    TempDir dir;
+    const std::string dest = dir.write("DEST.BIN", fileOf({kA2}));
+    const std::string src = dir.write("SRC.BIN", fileOf({kB3, full, kA2}));
+    EXPECT_EQ(ImportKalovirabin(dest, src), 3);
+    EXPECT_EQ(readFile(dest), fileOf({kA2, kB3, full, kA2}));
+}
+
 TEST(ImportKalovirabin, EmptySourceAppendsNothing) {
     TempDir dir;
     const std::string dest = dir.write("DEST.BIN", fileOf({kA2}));

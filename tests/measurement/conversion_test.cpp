@@ -77,6 +77,20 @@ TEST(ModifyKalovirabin, ConvertsVersion1IntoTheDollarFile) {
               std::vector<std::string>{"Datei " + newPath + " erzeugt in " + path + " umbennen?"});
 }
 
+// 50 targets are the most a station may have, not one too many.
+TEST(ModifyKalovirabin, ConvertsAStationWithTheMostTargets) {
+    TempDir dir;
+    BinBuilder v1;
+    v1.stationV1(oldStation("S1", 50)).stationV1(oldStation("S2", 1));
+    const std::string path = dir.write("OLD.BIN", v1.bytes());
+    Calls calls;
+    EXPECT_EQ(convert(path, calls), ConversionOutcome::Converted);
+    BinBuilder v2;
+    v2.station(converted(oldStation("S1", 50))).station(converted(oldStation("S2", 1)));
+    EXPECT_EQ(readFile(dir.path("OLD.$$$")), v2.bytes());
+    EXPECT_EQ(calls.stations, (std::vector<std::string>{"S1", "S2"}));
+}
+
 TEST(ModifyKalovirabin, YesReplacesTheSourceKeepingItsPermissions) {
     TempDir dir;
     BinBuilder v1;

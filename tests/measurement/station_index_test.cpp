@@ -146,6 +146,10 @@ TEST(BuildZPIndex, MoreThanFiftyTargetsIsRefusedWithoutReadingThem) {
     IndexList index;
     BuildZPIndex(dir.write("top.BIN", BinBuilder().station(topBit).bytes()), index);
     EXPECT_TRUE(index.empty());
+    // 50 are the most, not one too many.
+    BuildZPIndex(dir.write("50.BIN", BinBuilder().station(simpleStation("F", 50)).bytes()), index);
+    ASSERT_EQ(index.count(), 50);
+    EXPECT_EQ(index.at(49).text, "T50");
     try {
         BuildZPIndex(dir.write("51.BIN", BinBuilder().station(s).bytes()), index);
         FAIL();

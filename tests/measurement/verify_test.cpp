@@ -62,6 +62,7 @@ std::vector<VerifyCase> cases() {
          cut,
          {{410, "Block abgeschnitten: 3 Zielpunkte angegeben, es fehlen 10"}}},
         {"trailing bytes", fileOf({kA, kB}) + "xyz", {{973, "3 überzählige Bytes"}}},
+        {"50 targets, the most a station may have", fileOf({kA, simpleStation("F", 50), kB}), {}},
         {"more than 50 targets", fileOf({kA, many, kB}), {{410, "51 Zielpunkte angegeben"}}},
         {"count with the top bit set", fileOf({kA, negative}), {{410, "wird als 0 gelesen"}}},
         {"version word of version 1", fileOf({kA, oldWord}), {{410, "Versionswort 77"}}},

@@ -90,7 +90,9 @@ bool interruptInTheMiddle(const ChangeRun& run, std::mt19937& rng,
         resetRun(run);
         KaloviraProcess p(run.args, outputDir);
         const int maxPauseMicros = std::uniform_int_distribution<int>(200, 3000)(rng);
-        if (p.killWhen([&] { return leftInTheMiddle(run); }, maxPauseMicros)) return true;
+        if (p.killWhen([&] { return leftInTheMiddle(run); }, maxPauseMicros,
+                       static_cast<unsigned>(rng())))
+            return true;
     }
     return false;
 }

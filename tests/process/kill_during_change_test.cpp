@@ -3,9 +3,11 @@
 #include "process/big_files.h"
 #include "process/interrupted_change.h"
 #include "support/fixtures.h"
+#include "support/test_seed.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 
 namespace kaltest {
@@ -44,9 +46,9 @@ TEST_P(KillDuringChange, NextReaderFindsBeforeOrAfterImageAndNoJournal) {
     const double duration = measureRun(run, dir.path(""));
     ASSERT_GT(duration, 0);
 
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", uninterrupted run " +
-                 std::to_string(duration) + " s");
+    const unsigned seed = testSeed();
+    std::cout << GetParam() << ": " << replayNote(seed) << "\n";
+    SCOPED_TRACE(replayNote(seed) + ", uninterrupted run " + std::to_string(duration) + " s");
     std::mt19937 rng(seed);
     // A few moments before the change can have begun and after it must have ended, the
     // rest spread evenly (with jitter) over the run.
@@ -97,7 +99,8 @@ TEST_P(KillDuringChange, NextReaderFindsBeforeOrAfterImageAndNoJournal) {
     for (int extra = 0; middle < 3 && extra < 16; ++extra) {
         resetRun(run);
         KaloviraProcess p(run.args, dir.path(""));
-        if (p.killWhen(caughtInTheMiddle, std::uniform_int_distribution<int>(200, 3000)(rng)))
+        const int maxPauseMicros = std::uniform_int_distribution<int>(200, 3000)(rng);
+        if (p.killWhen(caughtInTheMiddle, maxPauseMicros, static_cast<unsigned>(rng())))
             nextAccess(-1);
     }
     std::cout << GetParam() << ": " << kills.size() << " kills, " << middle

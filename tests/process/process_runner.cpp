@@ -108,10 +108,10 @@ Finished KaloviraProcess::wait(double timeoutSeconds) {
 }
 
 bool KaloviraProcess::killWhen(const std::function<bool()>& caught, int maxPauseMicros,
-                               double timeoutSeconds) {
+                               unsigned pauseSeed, double timeoutSeconds) {
     const auto deadline = started_ + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(timeoutSeconds));
-    std::mt19937 rng(static_cast<unsigned>(pid_));
+    std::mt19937 rng(pauseSeed);
     std::uniform_int_distribution<int> pause(0, maxPauseMicros);
     for (;;) {
         std::this_thread::sleep_for(std::chrono::microseconds(pause(rng)));

@@ -34,11 +34,12 @@ class KaloviraProcess {
     Finished killAt(Clock::time_point at);
     // Waits for the end; after timeoutSeconds the process is killed and timedOut set.
     Finished wait(double timeoutSeconds = 20);
-    // Stops the process again and again (SIGSTOP, up to maxPauseMicros apart) and asks
-    // `caught` about the state it left on disk. The first time it says yes, the process gets
-    // SIGKILL while still stopped, so the kill lands exactly in that state. Returns whether
-    // that happened before the process ended or timeoutSeconds passed; the process is reaped.
-    bool killWhen(const std::function<bool()>& caught, int maxPauseMicros,
+    // Stops the process again and again (SIGSTOP, up to maxPauseMicros apart, the pauses drawn
+    // from pauseSeed) and asks `caught` about the state it left on disk. The first time it says
+    // yes, the process gets SIGKILL while still stopped, so the kill lands exactly in that
+    // state. Returns whether that happened before the process ended or timeoutSeconds passed;
+    // the process is reaped.
+    bool killWhen(const std::function<bool()>& caught, int maxPauseMicros, unsigned pauseSeed,
                   double timeoutSeconds = 20);
 
   private:

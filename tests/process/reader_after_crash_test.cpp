@@ -4,9 +4,11 @@
 #include "process/big_files.h"
 #include "process/interrupted_change.h"
 #include "support/fixtures.h"
+#include "support/test_seed.h"
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <random>
 
 namespace kaltest {
@@ -44,11 +46,12 @@ TEST(ReaderAfterCrash, RestoresFirstOrRefusesButNeverShowsTheHalfChangedFile) {
         ofAfter.push_back(read(args));
     }
 
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = testSeed();
+    std::cout << replayNote(seed) << "\n";
     std::mt19937 rng(seed);
     for (std::size_t r = 0; r < readers.size(); ++r) {
         const std::string reader = readers[r][0];
-        SCOPED_TRACE(reader + ", seed " + std::to_string(seed));
+        SCOPED_TRACE(reader + ", " + replayNote(seed));
         ASSERT_TRUE(interruptInTheMiddle(run, rng, out))
             << "no kill left the delete cut short with its journal";
         const ReaderOutput got = read(readers[r]);

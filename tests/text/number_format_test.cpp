@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 using namespace kal;
 
@@ -15,6 +18,14 @@ struct FixedCase {
     int width, decimals;
     const char* expected;
 };
+
+// A failing case shows its call, the value in the shortest form that reads back the same.
+void PrintTo(const FixedCase& c, std::ostream* os) {
+    char value[32];
+    const auto end = std::to_chars(value, value + sizeof value, c.value).ptr;
+    *os << "formatFixed(" << std::string_view(value, static_cast<std::size_t>(end - value)) << ", "
+        << c.width << ", " << c.decimals << ") = \"" << c.expected << "\"";
+}
 
 class FixedFormat : public ::testing::TestWithParam<FixedCase> {};
 
