@@ -53,8 +53,43 @@ std::string csvPathFor(const std::string& measurementPath) {
     return derivedPath(measurementPath, "csv");
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+namespace {
+
+// A decimal number as the grid writes it (sign, digits, point, exponent).
+bool isNumber(std::string_view t) {
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t digits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        ++digits;
+    if (i < t.size() && t[i] == '.')
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+            ++digits;
+    if (digits == 0) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        const std::size_t from = i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+        }
+        if (i == from) return false;
+    }
+    return i == t.size();
+}
+
+// A spreadsheet runs a cell beginning with one of these as a formula.
+bool readAsFormula(std::string_view t) {
+    return !t.empty() && std::string_view("=+-@\t\r").find(t.front()) != std::string_view::npos &&
+           !isNumber(t);
+}
+
+} // namespace
+
+std::string csvField(std::string_view cell) {
+    // A name or remark such as "=1+1" stays text: the quote mark in front makes a spreadsheet
+    // show it as it is. Numbers stay numbers.
+    std::string text = readAsFormula(cell) ? "'" + std::string(cell) : std::string(cell);
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (char c : text) {
         if (c == '"') quoted += '"';

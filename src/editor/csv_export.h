@@ -15,7 +15,8 @@ namespace kal {
 std::string csvPathFor(const std::string& measurementPath);
 
 // A field as RFC 4180 writes it: in double quotes, inner quotes doubled, when it holds a
-// comma, a quote, a line feed or a carriage return.
+// comma, a quote, a line feed or a carriage return. Text a spreadsheet would run as a formula
+// (beginning with =, +, -, @, a tab or a carriage return, and no number) gets a leading '.
 std::string csvField(std::string_view text);
 
 // The header row, and the rows of one station (face means formed), each ending in CR LF.

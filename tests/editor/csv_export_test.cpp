@@ -96,6 +96,31 @@ TEST(CsvField, QuotedOnlyWhereNeeded) {
         EXPECT_EQ(csvField(c.in), c.out) << c.in;
 }
 
+// A name or remark that a spreadsheet would run as a formula is written as text; numbers, also
+// negative ones and those with an exponent, stay numbers.
+TEST(CsvField, FormulasAreWrittenAsText) {
+    struct {
+        std::string in, out;
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+SUM(9)", "'+SUM(9)"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(1)", "'@SUM(1)"},
+        {"\tP1", "'\tP1"},
+        {"\rP1", "\"'\rP1\""},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"-", "'-"},
+        {"P=1", "P=1"},
+        {"-2.5", "-2.5"},
+        {"+3", "+3"},
+        {"-0.0012", "-0.0012"},
+        {"-1.5e-3", "-1.5e-3"},
+        {"-.5", "-.5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(csvField(c.in), c.out) << c.in;
+}
+
 TEST(CsvExport, OneRowPerTargetAsTheGridShowsIt) {
     kaltest::TempDir dir;
     StationSpec empty;

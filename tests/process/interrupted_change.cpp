@@ -54,7 +54,7 @@ double measureRun(ChangeRun& run, const std::filesystem::path& outputDir) {
     std::vector<double> seconds;
     for (int i = 0; i < 3; ++i) {
         resetRun(run);
-        const Finished f = runKalovira(run.args, outputDir);
+        const Finished f = runKalovira(run.args, outputDir, 20, kaloviraProgram(), run.cwd);
         if (f.exitCode != 0) {
             ADD_FAILURE() << "uninterrupted run: " << describe(f);
             return 0;
@@ -72,7 +72,7 @@ double measureRun(ChangeRun& run, const std::filesystem::path& outputDir) {
 Finished killRunAfter(const ChangeRun& run, double seconds,
                       const std::filesystem::path& outputDir) {
     resetRun(run);
-    KaloviraProcess p(run.args, outputDir);
+    KaloviraProcess p(run.args, outputDir, kaloviraProgram(), run.cwd);
     return p.killAt(p.started() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(seconds)));
 }
@@ -88,7 +88,7 @@ bool interruptInTheMiddle(const ChangeRun& run, std::mt19937& rng,
     // kills land at different points of the change.
     for (int i = 0; i < tries; ++i) {
         resetRun(run);
-        KaloviraProcess p(run.args, outputDir);
+        KaloviraProcess p(run.args, outputDir, kaloviraProgram(), run.cwd);
         const int maxPauseMicros = std::uniform_int_distribution<int>(200, 3000)(rng);
         if (p.killWhen([&] { return leftInTheMiddle(run); }, maxPauseMicros,
                        static_cast<unsigned>(rng())))

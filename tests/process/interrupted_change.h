@@ -14,6 +14,7 @@ struct ChangeRun {
     std::string before;         // its bytes before the command
     std::string after;          // and after an uninterrupted run (filled by measureRun)
     std::vector<std::string> args;
+    std::filesystem::path cwd; // where the command runs (empty: here)
     // Files the command leaves beside the file (protocol, converted copy): removed before
     // each run.
     std::vector<std::filesystem::path> sideFiles;

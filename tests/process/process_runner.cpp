@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -30,9 +31,14 @@ void sleepUntil(Clock::time_point at) {
 
 } // namespace
 
+std::string kaloviraProgram() {
+    const char* named = std::getenv("KALOVIRA_PROGRAM");
+    return named && *named ? named : KALOVIRA_BINARY;
+}
+
 KaloviraProcess::KaloviraProcess(const std::vector<std::string>& args,
-                                 const std::filesystem::path& outputDir,
-                                 const std::string& program) {
+                                 const std::filesystem::path& outputDir, const std::string& program,
+                                 const std::filesystem::path& cwd) {
     const int n = outputCounter++;
     outPath_ = outputDir / ("proc" + std::to_string(n) + ".out");
     errPath_ = outputDir / ("proc" + std::to_string(n) + ".err");
@@ -48,10 +54,13 @@ KaloviraProcess::KaloviraProcess(const std::vector<std::string>& args,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    const std::filesystem::path outPath = std::filesystem::absolute(outPath_);
+    const std::filesystem::path errPath = std::filesystem::absolute(errPath_);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     started_ = Clock::now();
     const int rc = posix_spawn(&pid_, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -137,8 +146,9 @@ bool KaloviraProcess::killWhen(const std::function<bool()>& caught, int maxPause
 }
 
 Finished runKalovira(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
-                     double timeoutSeconds, const std::string& program) {
-    KaloviraProcess p(args, outputDir, program);
+                     double timeoutSeconds, const std::string& program,
+                     const std::filesystem::path& cwd) {
+    KaloviraProcess p(args, outputDir, program, cwd);
     return p.wait(timeoutSeconds);
 }
 

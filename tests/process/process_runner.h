@@ -19,12 +19,17 @@ struct Finished {
     double seconds = 0; // from the start to the end as seen here
 };
 
+// The program the tests start: the one built here, or the one named by $KALOVIRA_PROGRAM (to
+// show that a test fails with an earlier build).
+std::string kaloviraProgram();
+
 class KaloviraProcess {
   public:
-    // Starts kalovira (the built one unless another copy is named) with these arguments; its
-    // output goes to files in outputDir.
+    // Starts kalovira (the built one unless another copy is named) with these arguments, in
+    // `cwd` when given; its output goes to files in outputDir.
     KaloviraProcess(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
-                    const std::string& program = KALOVIRA_BINARY);
+                    const std::string& program = kaloviraProgram(),
+                    const std::filesystem::path& cwd = {});
     ~KaloviraProcess(); // kills and reaps a process that was not waited for
     KaloviraProcess(const KaloviraProcess&) = delete;
     KaloviraProcess& operator=(const KaloviraProcess&) = delete;
@@ -52,7 +57,8 @@ class KaloviraProcess {
 
 // Runs kalovira to its end.
 Finished runKalovira(const std::vector<std::string>& args, const std::filesystem::path& outputDir,
-                     double timeoutSeconds = 20, const std::string& program = KALOVIRA_BINARY);
+                     double timeoutSeconds = 20, const std::string& program = kaloviraProgram(),
+                     const std::filesystem::path& cwd = {});
 
 // One line for failure messages: exit code or signal and stderr.
 std::string describe(const Finished& f);
