@@ -49,4 +49,4 @@ run() {
 }
 run "$build/tests/test_measurement" '*WriteProtected*'
 run "$build/tests/test_editor" 'SettingsLocation.*'
-run "$build/tests/test_process" 'InstalledSettings.*'
+run "$build/tests/test_process" 'InstalledSettings.*:WriteProtectedFiles.*'
