@@ -1,11 +1,13 @@
 // Board height correction on a generated file whose few station names are occupied very
 // often: every occupation sees the knob and the other stations. Prints the time, the listing
-// and the peak memory, which must grow with the entries, not with their pairs.
+// and the peak memory, which must grow with the entries, not with their pairs; then the time
+// and peak memory of writing the heights into every block.
 // Usage: bench_knob [stations] [names]
 #include "bench_support.h"
 #include "computations/knob_correction.h"
 #include "measurement/block_io.h"
 #include "measurement/station_index.h"
+#include "text/file_names.h"
 
 #include <chrono>
 #include <cmath>
@@ -91,6 +93,12 @@ int main(int argc, char** argv) {
                 lines.empty() ? "" : lines.back().c_str(), seconds(t0));
     std::printf("peak memory: %ld KiB after generating, %ld KiB after the correction\n",
                 afterGenerate, peakKiB());
+
+    // The heights written and the protocol appended, as one change.
+    const auto t1 = std::chrono::steady_clock::now();
+    Knopftafelhoehe(path, index, "K", 202, [](const std::vector<std::string>&) { return true; });
+    std::printf("correction written in %.2f s, peak memory %ld KiB\n", seconds(t1), peakKiB());
+    std::filesystem::remove(derivedPath(path, "KNH"));
     std::filesystem::remove(path);
     return 0;
 }

@@ -48,5 +48,5 @@ run() {
     fi
 }
 run "$build/tests/test_measurement" '*WriteProtected*'
-run "$build/tests/test_editor" 'SettingsLocation.*'
+run "$build/tests/test_editor" 'SettingsLocation.*:*WriteProtected*'
 run "$build/tests/test_process" 'InstalledSettings.*:WriteProtectedFiles.*'

@@ -11,7 +11,7 @@
 #include "text/number_format.h"
 
 #include <cmath>
-#include <map>
+#include <algorithm>
 
 namespace kal {
 
@@ -156,33 +156,43 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
     // changed meanwhile.
     if (!confirm || !confirm(lines)) return lines;
 
-    // The board heights per block, in index order; a block holding the knob twice collects
+    // The knob targets per block, in block order; a block holding the knob twice collects
     // both. Only these small records are kept: each block is read again when it is written.
-    std::map<std::uint32_t, std::vector<int>> knobsOf; // block offset -> knob target positions
+    std::vector<std::pair<std::uint32_t, int>> knobs; // block offset, knob target position
+    knobs.reserve(idx.size());
     for (const SPIdxTyp& e : idx)
-        knobsOf[e.SPI].push_back(e.ZPKnopf);
+        knobs.emplace_back(e.SPI, e.ZPKnopf);
+    std::stable_sort(knobs.begin(), knobs.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ByteRange> blocks;
-    std::vector<const std::vector<int>*> knobs;
+    std::vector<std::pair<std::size_t, std::size_t>> knobsOf; // each block's run in `knobs`
     {
         MeasurementFile f(path);
         checkView(f, &seen);
-        for (const auto& [offset, positions] : knobsOf) {
-            LiesKnopfblock(f, offset, blk);
+        for (std::size_t from = 0; from < knobs.size();) {
+            std::size_t to = from;
+            while (to < knobs.size() && knobs[to].first == knobs[from].first)
+                ++to;
+            LiesKnopfblock(f, knobs[from].first, blk);
             bool changes = false;
-            for (int position : positions)
-                changes = changes || blk.PZ[static_cast<std::size_t>(position - 1)].dZD0 > 0;
-            if (!changes) continue; // neither changed nor written
-            blocks.push_back(
-                {offset, blockLengthV2(static_cast<std::uint32_t>(targetCount(blk.PS.iZiele)))});
-            knobs.push_back(&positions);
+            for (std::size_t k = from; k < to; ++k)
+                changes = changes ||
+                          blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)].dZD0 > 0;
+            if (changes) { // otherwise neither changed nor written
+                blocks.push_back({knobs[from].first,
+                                  blockLengthV2(static_cast<std::uint32_t>(
+                                      targetCount(blk.PS.iZiele)))});
+                knobsOf.emplace_back(from, to);
+            }
+            from = to;
         }
         f.close();
     }
     auto rewritten = [&](std::size_t i, ByteFile& f) {
         const auto offset = static_cast<std::uint32_t>(blocks[i].offset);
         LiesKnopfblock(f, offset, blk);
-        for (int position : *knobs[i]) {
-            TZielpunkt& t = blk.PZ[static_cast<std::size_t>(position - 1)];
+        for (std::size_t k = knobsOf[i].first; k < knobsOf[i].second; ++k) {
+            TZielpunkt& t = blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)];
             if (!(t.dZD0 > 0)) continue;
             const double T = Rm * cotGon(t.dZD0);
             t.dTafel = T < 0 ? 0 : T; // replaced, not increased
@@ -190,9 +200,10 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
         return SchreibKnopfblock(offset, blk);
     };
     // Heights and protocol section are one change: after a crash both or neither are there.
-    std::vector<std::string> protocol{"KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2)};
-    protocol.insert(protocol.end(), lines.begin(), lines.end());
-    rewriteInPlace(path, blocks, rewritten, &seen, &protocol);
+    // The listing is the protocol after its header line (moved, not copied: it can be long).
+    lines.insert(lines.begin(), "KALOVIRAEdit Ver. " + formatFixed(iVersion / 100.0, 5, 2));
+    rewriteInPlace(path, blocks, rewritten, &seen, &lines);
+    lines.erase(lines.begin());
     if (view) view->stamp = seen.stamp;
     return lines;
 }

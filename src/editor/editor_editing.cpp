@@ -71,6 +71,12 @@ bool Editor::refusedWhileLocked() {
 }
 
 void Editor::ToolButton5Click(bool pressed) {
+    if (pressed && st_.writeProtected) {
+        st_.DataLocked = true;
+        ui_.message("Die Datei " + st_.AktFileName +
+                    " ist schreibgeschützt: sie kann angesehen, aber nicht geändert werden.");
+        return;
+    }
     st_.DataLocked = !pressed;
 }
 

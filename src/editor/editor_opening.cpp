@@ -5,6 +5,7 @@
 #include "editor/busy_cursor.h"
 #include "editor/settings.h"
 #include "io/error.h"
+#include "io/file_ops.h"
 #include "measurement/conversion.h"
 #include "measurement/le_codec.h"
 #include "measurement/measurement_file.h"
@@ -57,7 +58,10 @@ void Editor::openChosenFile(std::string path) {
             }
             std::optional<BusyCursor> busy(std::in_place, ui_);
             takeFile(path);
-            caption_ = versionCaption(st_.iVersion) + " Datei: " + path;
+            st_.writeProtected = !isWritableFile(path);
+            if (st_.writeProtected) st_.DataLocked = true;
+            caption_ = versionCaption(st_.iVersion) + " Datei: " + path +
+                       (st_.writeProtected ? " (schreibgeschützt)" : "");
             rememberRecentFile(path);
             // A change cut short by a crash is settled here first (see the notices).
             const VerifyReport report = verifyMeasurementFile(path);

@@ -48,6 +48,8 @@ struct EditorState {
     Name16 shownName{};
     std::int64_t shownOffset = -1; // the block last read completely, -1: none in this file
     bool DataLocked = true;
+    // The file may be read but not written by this user: shown, never unlocked for editing.
+    bool writeProtected = false;
     int AktRow = 0;
     int AktCol = 0;
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kal;
 using namespace kaltest;
@@ -176,4 +178,23 @@ TEST(EditorRecentFiles, RememberedNewestFirstAndTheDialogStartsBesideTheLast) {
     ui2.files.push_back("");
     next.ToolButton1Click();
     EXPECT_EQ(ui2.folders, std::vector<std::string>{s.dir.path("").string()});
+}
+
+// A file the user may read but not write is shown for viewing: the title says so and editing
+// stays locked. Root may write any file, so this runs as an ordinary user.
+TEST(EditorOpenWriteProtected, IsShownAndEditingStaysLocked) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    EditorSession s;
+    const std::string path = s.dir.write("RO.BIN", fileOf({simpleStation("A", 2)}));
+    ::chmod(path.c_str(), 0444);
+    s.ui.files.push_back(path);
+    s.ed.ToolButton1Click();
+    EXPECT_TRUE(s.ui.errors.empty());
+    EXPECT_EQ(fieldText(s.st().PS.sNR), "A");
+    EXPECT_NE(s.ed.caption().find(path + " (schreibgeschützt)"), std::string::npos)
+        << s.ed.caption();
+    s.ed.ToolButton5Click(true);
+    EXPECT_TRUE(s.st().DataLocked);
+    ASSERT_EQ(s.ui.messages.size(), 1u);
+    EXPECT_NE(s.ui.messages[0].find("schreibgeschützt"), std::string::npos);
 }
