@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace kal;
 using namespace kaltest;
@@ -49,6 +50,7 @@ TEST(RecoverInterruptedChange, AppliesOnlyCompleteJournalsOfTheSameFile) {
         std::string journalBytes;
         std::string fileBytes;
         Outcome outcome;
+        bool renamedOver = false; // the bytes come as a new file renamed over the name
     } cases[] = {
         {"complete", journal, changed, Restored},
         {"complete, crash before the first write", journal, original, Restored},
@@ -58,11 +60,21 @@ TEST(RecoverInterruptedChange, AppliesOnlyCompleteJournalsOfTheSameFile) {
         {"another file copied over it, same size", journal, other, SetAside},
         {"the file grown since", journal, changed + "grown", SetAside},
         {"the file cut since", journal, changed.substr(0, 300), SetAside},
+        {"the same bytes renamed over the name", journal, changed, SetAside, true},
+        {"the bytes from before renamed over the name", journal, original, SetAside, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(setAsideJournalPath(path));
-        writeFileBytes(path, c.fileBytes); // keeps the inode, as cp does
+        if (c.renamedOver) {
+            // Every old file is kept under another name, so that its inode cannot come back.
+            static int kept = 0;
+            std::filesystem::create_hard_link(path, path + ".alt" + std::to_string(++kept));
+            writeFileBytes(path + ".neu", c.fileBytes);
+            std::filesystem::rename(path + ".neu", path);
+        } else {
+            writeFileBytes(path, c.fileBytes); // keeps the inode, as cp does
+        }
         writeFileBytes(journalPath(path), c.journalBytes);
         std::vector<std::string> notices;
         setJournalNoticeHandler([&](const std::string& t) { notices.push_back(t); });
@@ -118,6 +130,49 @@ TEST(ChangeSafely, FailureThatCannotBeUndoedNamesTheJournal) {
         const std::string text = e.what();
         EXPECT_EQ(text.rfind("Zu wenig Speicherplatz", 0), 0u);
         EXPECT_NE(text.find(journalPath(path)), std::string::npos) << text;
+    }
+}
+
+// The order of a change's steps that reach the disk: the journal made durable (the file,
+// then its folder) before the measurement file is touched, the file made durable before the
+// journal goes. Calls are written as letters, runs of writes as one W.
+TEST(ChangeSafely, MakesTheJournalDurableBeforeTheChangeAndTheChangeBeforeRemovingIt) {
+    const std::string two = fileOf({simpleStation("A", 2), simpleStation("B", 3)});
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        const char* steps;
+    } cases[] = {
+        {"patches",
+         [](const std::string& p) {
+             applyBlockPatches(p, {{0, "X"}, {300, "Y"}});
+         },
+         "CWSSWSR"},
+        {"patches and protocol",
+         [](const std::string& p) {
+             const std::vector<std::string> lines{"Zeile"};
+             applyBlockPatches(p, {{0, "X"}}, nullptr, &lines);
+         },
+         // the protocol made first, so that the journal knows it; appended and synced inside
+         "CCWSSCWSWSR"},
+        {"delete", [](const std::string& p) { DeleteStandpunkt(p, 0); }, "CWSSWTSR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.write("F.BIN", two);
+        std::string steps;
+        {
+            HookGuard guard([&](FileOp op) {
+                static const char letters[] = {'W', 'T', 'S', 'N', 'R', 'C'};
+                const char letter = letters[static_cast<int>(op)];
+                if (letter != 'W' || steps.empty() || steps.back() != 'W') steps += letter;
+                return 0;
+            });
+            c.change(path);
+        }
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_FALSE(std::filesystem::exists(journalPath(path)));
     }
 }
 
