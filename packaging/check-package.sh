@@ -4,7 +4,7 @@
 # version, and its manual page shows every command of --help without roff warnings.
 # Usage: packaging/check-package.sh build/kalovira_VERSION_amd64.deb
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/setup.sh"
-KAL_PACKAGES=(desktop-file-utils shared-mime-info man-db)
+KAL_PACKAGES=(desktop-file-utils shared-mime-info man-db libglib2.0-bin lintian)
 kal_install_missing
 deb="$(realpath "$1")"
 fail() {
@@ -39,12 +39,22 @@ findings="$(desktop-file-validate "$root/usr/share/applications/kalovirainbeb.de
     fail "menu entry not valid: $findings"
 [ -z "$findings" ] || fail "menu entry: $findings"
 
-# The file type, as the system's MIME database would take it.
+# The file type, as the desktop takes it: a measurement file by its contents, whatever its
+# name; other files named *.bin stay what they are.
 mkdir -p "$root/mime/packages"
-cp "$root/usr/share/mime/packages/kalovirainbeb.xml" "$root/mime/packages/"
+cp "$root/usr/share/mime/packages/kalovirainbeb.xml" /usr/share/mime/packages/freedesktop.org.xml \
+    "$root/mime/packages/"
 update-mime-database "$root/mime" 2>/dev/null
-grep -qx '20:application/x-kalovira-measurement:\*\.bin' "$root/mime/globs2" ||
-    fail "file type not registered for *.bin with weight 20"
+content_type() {
+    XDG_DATA_DIRS="$root" XDG_DATA_HOME="$root" gio info -a standard::content-type "$1" 2>/dev/null |
+        awk '/content-type/ {print $2}'
+}
+"$KAL_ROOT/build/make_example" "$root/MESSUNG.dat" >/dev/null
+head -c 8192 /dev/urandom >"$root/firmware.bin"
+[ "$(content_type "$root/MESSUNG.dat")" = application/x-kalovira-measurement ] ||
+    fail "a measurement file is not recognised by its contents"
+[ "$(content_type "$root/firmware.bin")" != application/x-kalovira-measurement ] ||
+    fail "a file named *.bin is claimed without a look at its contents"
 
 for program in kalovira KALOVIRAinBEB; do
     libraries="$(ldd "$root/usr/bin/$program")"

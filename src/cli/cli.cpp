@@ -44,13 +44,13 @@ int runGuarded(const Command& cmd, const Args& rest, Io& io) {
     try {
         return parseAndRun(cmd, rest, io);
     } catch (const KaloviraError& e) {
-        io.err << messageNamingFile(e) << "\n";
+        io.err << failureLine(e) << "\n";
     } catch (const std::bad_alloc&) {
-        io.err << "Zu wenig Arbeitsspeicher\n";
+        io.err << "kalovira: Zu wenig Arbeitsspeicher\n";
     } catch (const std::exception& e) {
-        io.err << "Interner Fehler: " << e.what() << "\n";
+        io.err << "kalovira: Interner Fehler: " << e.what() << "\n";
     } catch (...) {
-        io.err << "Unbekannter Fehler\n";
+        io.err << "kalovira: Unbekannter Fehler\n";
     }
     io.err.flush();
     return 1;
@@ -79,12 +79,16 @@ int dispatch(const Args& args, Io& io) {
 
 } // namespace
 
+std::string failureLine(const KaloviraError& e) {
+    return "kalovira: " + messageNamingFile(e);
+}
+
 int run(const Args& args, Io& io) {
     const int status = dispatch(args, io);
     // A listing cut short (a full disk, a reader that went away) is no success.
     io.out.flush();
     if (io.out) return status;
-    io.err << "Die Ausgabe ließ sich nicht vollständig schreiben (Datenträger voll oder "
+    io.err << "kalovira: Die Ausgabe ließ sich nicht vollständig schreiben (Datenträger voll oder "
               "Empfänger beendet)\n";
     io.err.flush();
     return 1;

@@ -2,6 +2,7 @@
 // The kalovira command line: sub-commands over the same core as the editor.
 #include "cli/arguments.h"
 #include "cli/io.h"
+#include "io/error.h"
 
 #include <vector>
 
@@ -24,5 +25,9 @@ inline constexpr const char* kProgramSummary =
 
 // Exit status: 0 done, 1 failed, 2 bad usage.
 int run(const Args& args, Io& io);
+
+// A failure as the command line reports it: "kalovira: FILE: reason" (the file left out when
+// the reason names it, or none is known).
+std::string failureLine(const KaloviraError& e);
 
 } // namespace kal::cli

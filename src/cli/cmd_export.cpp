@@ -29,7 +29,9 @@ int runExport(const ParsedArgs& args, Io& io) {
                        << " enthält nur den Kopf\n";
         } catch (const KaloviraError& e) {
             line.clear();
-            io.err << (e.file().empty() ? path + ": " + e.what() : messageNamingFile(e)) << '\n';
+            KaloviraError named = e;
+            if (named.file().empty()) named.setFile(path);
+            io.err << failureLine(named) << '\n';
             anyFailed = true;
         }
     }

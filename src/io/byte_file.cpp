@@ -115,10 +115,10 @@ void ByteFile::open() {
                                     " ist schreibgeschützt; sie kann gelesen, aber nicht geändert "
                                     "werden – es wurde nichts geändert",
                                 ErrorKind::InputOutput, e);
-        throwIoError(e);
+        fail(e);
     }
     try {
-        if (::fstat(fd_, &st) != 0) throwIoError(errno);
+        if (::fstat(fd_, &st) != 0) fail(errno);
         refuseUnfit(path_, mode_, st);
         size_ = static_cast<std::uint64_t>(st.st_size);
         if (mode_ == FileMode::Read || mode_ == FileMode::Change) lock(mode_);
@@ -137,7 +137,7 @@ void ByteFile::lock(FileMode mode) {
         if (e == EINTR) continue;
         // File systems without locks: work as before, unprotected.
         if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS) return;
-        if (e != EWOULDBLOCK) throwIoError(e);
+        if (e != EWOULDBLOCK) fail(e);
         if (std::chrono::steady_clock::now() >= giveUp)
             throw KaloviraError(busyMessage(path_, mode_));
         std::this_thread::sleep_for(kLockPoll);
@@ -147,7 +147,7 @@ void ByteFile::lock(FileMode mode) {
     if (replacedUnderItsName()) throw FileReplacedError(path_);
     // The file may have changed while we waited.
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwIoError(errno);
+    if (::fstat(fd_, &st) != 0) fail(errno);
     size_ = static_cast<std::uint64_t>(st.st_size);
     buf_.clear();
 }
@@ -158,11 +158,17 @@ bool ByteFile::replacedUnderItsName() const {
 
 std::string ByteFile::realPath() const {
     char* resolved = ::realpath(path_.c_str(), nullptr);
-    if (!resolved) throwIoError(errno);
+    if (!resolved) fail(errno);
     std::string real(resolved);
     std::free(resolved);
     if (!sameFileAs(fd_, real)) throw FileReplacedError(path_);
     return real;
+}
+
+void ByteFile::fail(int errnoValue) const {
+    KaloviraError e(ioErrorMessage(errnoValue), ErrorKind::InputOutput, errnoValue);
+    e.setFile(path_);
+    throw e;
 }
 
 FileFacts factsOf(const struct stat& st) {
@@ -180,13 +186,13 @@ FileFacts factsOf(const struct stat& st) {
 
 FileFacts ByteFile::facts() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwIoError(errno);
+    if (::fstat(fd_, &st) != 0) fail(errno);
     return factsOf(st);
 }
 
 FileStamp ByteFile::stamp() const {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwIoError(errno);
+    if (::fstat(fd_, &st) != 0) fail(errno);
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
             static_cast<std::uint64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
@@ -209,7 +215,7 @@ void ByteFile::fill(std::uint64_t at) {
             if (errno == EINTR) continue;
             int e = errno;
             buf_.clear();
-            throwIoError(e);
+            fail(e);
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
@@ -237,7 +243,12 @@ std::size_t ByteFile::readSome(void* out, std::size_t n) {
 
 void ByteFile::read(void* out, std::size_t n) {
     const std::uint64_t from = pos_;
-    if (readSome(out, n) != n) throwReadPastEnd(from);
+    if (readSome(out, n) != n) {
+        KaloviraError e(msg::ReadPastEnd, ErrorKind::DamagedFile, 0,
+                        static_cast<std::int64_t>(from));
+        e.setFile(path_);
+        throw e;
+    }
 }
 
 void ByteFile::write(const void* data, std::size_t n) {
@@ -245,11 +256,11 @@ void ByteFile::write(const void* data, std::size_t n) {
     const auto* src = static_cast<const char*>(data);
     std::size_t done = 0;
     while (done < n) {
-        if (int e = injectedFault(FileOp::Write)) throwIoError(e);
+        if (int e = injectedFault(FileOp::Write)) fail(e);
         ssize_t w = ::pwrite(fd_, src + done, n - done, static_cast<off_t>(pos_));
         if (w < 0) {
             if (errno == EINTR) continue;
-            throwIoError(errno);
+            fail(errno);
         }
         done += static_cast<std::size_t>(w);
         pos_ += static_cast<std::uint64_t>(w);
@@ -259,8 +270,8 @@ void ByteFile::write(const void* data, std::size_t n) {
 
 void ByteFile::truncate(std::uint64_t newSize) {
     buf_.clear();
-    if (int e = injectedFault(FileOp::Truncate)) throwIoError(e);
-    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) throwIoError(errno);
+    if (int e = injectedFault(FileOp::Truncate)) fail(e);
+    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) fail(errno);
     size_ = newSize;
 }
 
@@ -272,7 +283,7 @@ void ByteFile::close() {
     if (fd_ < 0) return;
     int rc = ::close(fd_);
     fd_ = -1;
-    if (rc != 0) throwIoError(errno);
+    if (rc != 0) fail(errno);
 }
 
 } // namespace kal

@@ -70,6 +70,8 @@ class ByteFile {
 
   private:
     void open();
+    // A failed system call on this file: its message, carrying the file's path.
+    [[noreturn]] void fail(int errnoValue) const;
     void fill(std::uint64_t at);
 
     std::string path_;

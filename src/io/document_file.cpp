@@ -37,7 +37,11 @@ std::string createBeside(const std::string& path, unsigned mode, std::optional<N
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() > 200) name.resize(200); // the suffix must still fit the file system's limit
     for (int attempt = 0;; ++attempt) {
-        std::string tempPath = folder + "." + name + "." + uniqueSuffix();
+        std::string tempPath = folder;
+        tempPath += '.';
+        tempPath += name;
+        tempPath += '.';
+        tempPath += uniqueSuffix();
         try {
             file.emplace(tempPath, mode);
             return tempPath;

@@ -32,7 +32,7 @@ std::string ioErrorMessage(int e) {
 }
 
 std::string messageNamingFile(const KaloviraError& e) {
-    const std::string text = e.what();
+    std::string text = e.what();
     if (e.file().empty() || text.find(e.file()) != std::string::npos) return text;
     return e.file() + ": " + text;
 }
@@ -40,11 +40,13 @@ std::string messageNamingFile(const KaloviraError& e) {
 void throwIoError(int e) {
     throw KaloviraError(ioErrorMessage(e), ErrorKind::InputOutput, e);
 }
-void throwReadPastEnd(std::uint64_t offset) {
-    throwDamaged(msg::ReadPastEnd, offset);
+void throwReadPastEnd(std::uint64_t offset, const std::string& file) {
+    throwDamaged(msg::ReadPastEnd, offset, file);
 }
-void throwDamaged(const std::string& message, std::uint64_t offset) {
-    throw KaloviraError(message, ErrorKind::DamagedFile, 0, static_cast<std::int64_t>(offset));
+void throwDamaged(const std::string& message, std::uint64_t offset, const std::string& file) {
+    KaloviraError e(message, ErrorKind::DamagedFile, 0, static_cast<std::int64_t>(offset));
+    e.setFile(file);
+    throw e;
 }
 
 } // namespace kal

@@ -38,8 +38,9 @@ class KaloviraError : public std::runtime_error {
 // names it already.
 std::string messageNamingFile(const KaloviraError& e);
 
-// A damaged file, at the offset of the block concerned.
-[[noreturn]] void throwDamaged(const std::string& message, std::uint64_t offset);
+// A damaged file, at the offset of the block concerned (and the file, when given).
+[[noreturn]] void throwDamaged(const std::string& message, std::uint64_t offset,
+                               const std::string& file = {});
 
 namespace msg {
 inline constexpr const char* FileNotFound = "Datei nicht gefunden";
@@ -55,6 +56,6 @@ inline constexpr const char* DivisionByZero = "Gleitkommadivision durch Null";
 std::string ioErrorMessage(int errnoValue);
 [[noreturn]] void throwIoError(int errnoValue);
 // A read that found the end of the file before `offset` + the bytes it wanted.
-[[noreturn]] void throwReadPastEnd(std::uint64_t offset);
+[[noreturn]] void throwReadPastEnd(std::uint64_t offset, const std::string& file = {});
 
 } // namespace kal

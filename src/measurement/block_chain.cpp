@@ -15,8 +15,9 @@ namespace {
 constexpr const char* kUnchanged = " – die Datei wurde nicht geändert";
 constexpr std::uint64_t kMovePiece = 1 << 20;
 
-[[noreturn]] void refuseDamaged(const std::string& why, std::uint64_t offset) {
-    throwDamaged(why + kUnchanged, offset);
+[[noreturn]] void refuseDamaged(const std::string& why, std::uint64_t offset,
+                                const std::string& file) {
+    throwDamaged(why + kUnchanged, offset, file);
 }
 
 } // namespace
@@ -47,21 +48,21 @@ BlockChain walkCheckedChain(ByteFile& f) {
         if (chain.end - offset < kStationHeaderV2)
             refuseDamaged("Beschädigte Messdatei: der Standpunktblock bei Offset " +
                               std::to_string(offset) + " ist abgeschnitten",
-                          offset);
+                          offset, f.path());
         unsigned char w[4];
         f.seek(offset);
         f.read(w, sizeof w);
         const std::uint32_t link = le::u32(w);
         const std::uint64_t next = static_cast<std::uint32_t>(link - 1u);
         if (next < offset + kStationHeaderV2 || next > chain.end)
-            refuseDamaged(brokenChainMessage(offset, link), offset);
+            refuseDamaged(brokenChainMessage(offset, link), offset, f.path());
         if (next - offset > kMaxBlockV2)
             refuseDamaged("Beschädigte Verkettung: der Standpunktblock bei Offset " +
                               std::to_string(offset) + " wäre laut Verkettungswort " +
                               std::to_string(link) + " " + std::to_string(next - offset) +
                               " Bytes lang, höchstens " + std::to_string(kMaxBlockV2) +
                               " sind möglich",
-                          offset);
+                          offset, f.path());
         chain.starts.push_back(static_cast<std::uint32_t>(offset));
         offset = next;
     }

@@ -95,17 +95,17 @@ StationRead readStationV2(ByteFile& f, TStandpunkt& ps, TZielpunkte& pz) {
     std::size_t got = f.readSome(head, sizeof head);
     if (got >= 4) r.link = le::u32(head);
     decodeHeaderV2(head, got, ps, r.version);
-    if (got < sizeof head) throwReadPastEnd(start);
+    if (got < sizeof head) throwReadPastEnd(start, f.path());
 
     auto count = static_cast<std::int32_t>(ps.iZiele);
-    if (count > kMaxZiele) throwDamaged(tooManyTargetsMessage(start, ps.iZiele), start);
+    if (count > kMaxZiele) throwDamaged(tooManyTargetsMessage(start, ps.iZiele), start, f.path());
     if (count <= 0) return r;
     unsigned char body[kMaxZiele * kTargetV2];
     const std::size_t want = static_cast<std::size_t>(count) * kTargetV2;
     got = f.readSome(body, want);
     for (std::size_t i = 0; (i + 1) * kTargetV2 <= got; ++i)
         decodeTargetV2(body + i * kTargetV2, pz[i]);
-    if (got < want) throwReadPastEnd(start + kStationHeaderV2);
+    if (got < want) throwReadPastEnd(start + kStationHeaderV2, f.path());
     return r;
 }
 

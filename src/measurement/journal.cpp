@@ -160,7 +160,7 @@ std::string setAsideNotice(const std::string& path, const std::string& keptAt) {
 
 std::string writeJournal(ByteFile& f, const ChangePlan& plan) {
     const std::string real = f.realPath();
-    const std::string jp = journalPath(real);
+    std::string jp = journalPath(real);
     JournalRecord r = recordFor(f, plan);
     std::string protocol;
     if (plan.appendsProtocol) {

@@ -111,7 +111,7 @@ std::string rewriteInPlace(const std::string& path, const std::vector<ByteRange>
             if (stretches[i].length > 0) sink(newBytes(i));
     };
     plan.appendsProtocol = protocolLines != nullptr;
-    const std::string protocol = protocolLines ? protocolPath(f.realPath()) : std::string();
+    std::string protocol = protocolLines ? protocolPath(f.realPath()) : std::string();
     changeSafely(f, plan, [&] {
         if (protocolLines) {
             TextFileWriter w(protocol, TextFileWriter::Mode::Append);

@@ -29,7 +29,7 @@ template <typename Visit> void walk(ByteFile& f, IndexList& index, Visit visit) 
         if (next >= f.size()) break;
         if (next < static_cast<std::uint64_t>(offset) + kStationHeaderV2) {
             index.select(-1);
-            throwDamaged(brokenChainMessage(offset, link), offset);
+            throwDamaged(brokenChainMessage(offset, link), offset, f.path());
         }
         offset = next;
     }

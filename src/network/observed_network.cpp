@@ -82,7 +82,7 @@ ObservedNetwork readObservedNetwork(const std::string& path) {
             if (std::string_view(e.what()) != msg::ReadPastEnd) throw;
             throwDamaged("Beschädigter Standpunktblock bei Offset " + std::to_string(offset) +
                              ": " + e.what(),
-                         offset);
+                         offset, path);
         }
         if (read.version <= kVersion1Limit) {
             if (offset == 0)
@@ -92,7 +92,7 @@ ObservedNetwork readObservedNetwork(const std::string& path) {
             throwDamaged("Beschädigter Standpunktblock bei Offset " + std::to_string(offset) +
                              ": Versionswort " + std::to_string(read.version) +
                              " ist kein Ver.-2-Wort",
-                         offset);
+                         offset, path);
         }
         faceMeans(ps, pz);
         ObservedBlock block;

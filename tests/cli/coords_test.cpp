@@ -59,7 +59,7 @@ TEST(CliCoords, OriginOption) {
     r = runCli({"coords", path, "--origin", "Zürich"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Standpunkt Zürich kommt in der Datei nicht vor\n");
+    EXPECT_EQ(r.err, "kalovira: Standpunkt Zürich kommt in der Datei nicht vor\n");
 
     EXPECT_EQ(runCli({"coords", path, "--origin", "\xe2\x82\xac\xe2\x9c\x93"}).status, 2);
     EXPECT_EQ(runCli({"coords"}).status, 2);
@@ -71,8 +71,9 @@ TEST(CliCoords, DamagedFileFails) {
     CliRun r = runCli({"coords", path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Beschädigter Standpunktblock bei Offset 0: Versuch hinter dem Dateiende zu "
-                     "lesen\n");
+    EXPECT_EQ(r.err, "kalovira: " + path +
+                         ": Beschädigter Standpunktblock bei Offset 0: Versuch hinter dem "
+                         "Dateiende zu lesen\n");
 }
 
 } // namespace

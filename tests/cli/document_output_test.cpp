@@ -30,7 +30,7 @@ TEST(CliDocuments, AFileThatCannotBeWrittenIsNamed) {
         SCOPED_TRACE(c.command);
         const CliRun r = runCli(c.args);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, c.output + ": Datei nicht gefunden\n");
+        EXPECT_EQ(r.err, "kalovira: " + c.output + ": Datei nicht gefunden\n");
         EXPECT_FALSE(std::filesystem::exists(c.output));
     }
 }

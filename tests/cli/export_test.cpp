@@ -22,9 +22,9 @@ TEST(CliExport, ConvertsEachFileAndReportsEachFailure) {
     CliRun r = runCli({"export", a, cut, missing, d});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, dir.path("A.BEB").string() + "\n" + dir.path("D.BEB").string() + "\n");
-    EXPECT_EQ(r.err, cut + ": Versuch hinter dem Dateiende zu lesen – " +
-                         dir.path("B.BEB").string() + " wurde nicht geschrieben\n" + missing +
-                         ": Datei nicht gefunden\n");
+    EXPECT_EQ(r.err, "kalovira: " + cut + ": Versuch hinter dem Dateiende zu lesen – " +
+                         dir.path("B.BEB").string() + " wurde nicht geschrieben\nkalovira: " +
+                         missing + ": Datei nicht gefunden\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("B.BEB")));
     // The failures did not stop the file after them.
     EXPECT_NE(kaltest::readFile(dir.path("D.BEB")).find("\r\nSP ST01 "), std::string::npos);

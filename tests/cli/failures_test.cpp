@@ -67,12 +67,13 @@ TEST_P(CliFailures, EndWithAMessageAndLeaveEverythingAsItWas) {
     }
 }
 
-std::vector<std::string> with(std::vector<std::string> args, const std::string& path) {
+std::vector<std::string> with(const std::vector<std::string>& command, const std::string& path) {
+    std::vector<std::string> args = command;
     args.insert(args.begin() + 1, path);
     return args;
 }
 
-auto command(std::vector<std::string> args) {
+auto command(const std::vector<std::string>& args) {
     return [args](const std::string& path) { return with(args, path); };
 }
 

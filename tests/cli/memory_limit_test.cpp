@@ -97,7 +97,7 @@ TEST(CliMemoryLimit, RunningOutOfMemoryEndsWithAMessageNotAnAbort) {
                 break;
             }
             EXPECT_EQ(o.status, 1) << o.err;
-            EXPECT_EQ(o.err, "Zu wenig Arbeitsspeicher\n");
+            EXPECT_EQ(o.err, "kalovira: Zu wenig Arbeitsspeicher\n");
             outOfMemory = true;
         }
         EXPECT_TRUE(outOfMemory) << args[0];

@@ -427,8 +427,13 @@ void TForm1::openFile(const std::string& path) {
 }
 
 void TForm1::openFromArguments(const std::vector<std::string>& arguments) {
+    bool onlyNames = false; // after "--" even a name beginning with '-' is a file
     for (const std::string& a : arguments) {
-        if (a.empty() || a[0] == '-') continue;
+        if (!onlyNames && a == "--") {
+            onlyNames = true;
+            continue;
+        }
+        if (a.empty() || (!onlyNames && a[0] == '-')) continue;
         // The caption shows the full path.
         std::error_code ec;
         const std::filesystem::path full = std::filesystem::absolute(a, ec);

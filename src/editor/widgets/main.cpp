@@ -1,5 +1,6 @@
 #include "editor/settings_location.h"
 #include "editor/widgets/UnitKaloviraMain.h"
+#include "io/program_release.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,10 +9,39 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
+namespace {
+
+// --help and --version are answered before any window (or display) is needed.
+bool answeredOnTheCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") return false;
+        if (a == "--help" || a == "-h") {
+            std::cout << "Aufruf: KALOVIRAinBEB [DATEI.BIN]\n\n"
+                         "Editor für KALOVIRA-Messdateien: Standpunkte ansehen und korrigieren, "
+                         "BEB- und Gama-Export,\nMessdatencheck, Tafelhöhenkorrektur, "
+                         "Netzskizze. Die Kommandozeile dazu ist kalovira(1).\n\n"
+                         "  -h, --help     diesen Aufruf zeigen\n"
+                         "  -V, --version  die Version zeigen\n"
+                         "  --             was folgt, ist ein Dateiname\n";
+            return true;
+        }
+        if (a == "--version" || a == "-V") {
+            std::cout << "KALOVIRAinBEB " << kal::kReleaseVersion << "\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (answeredOnTheCommandLine(argc, argv)) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALOVIRAinBEB"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("kalovirainbeb")));
