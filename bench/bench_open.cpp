@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::uint64_t pos = 0;
     int stations = 0;
     {
-        ByteFile f(path);
+        ByteFile f(path, FileMode::Change);
         while (pos < target) {
             setFieldText(ps.sNR, "S" + std::to_string(stations++));
             pos = writeStationV2(f, pos, ps, 202000, pz, 50);

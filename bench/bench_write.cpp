@@ -143,7 +143,7 @@ int main() {
               f.close();
           }));
     print("  delete without journal (check, move, cut, sync)", measure(master, path, [&] {
-              ByteFile f(path);
+              ByteFile f(path, FileMode::Change);
               BlockChain chain = walkCheckedChain(f);
               moveBlocksDown(f, chain, 1, block);
               f.truncate(f.size() - block);

@@ -23,6 +23,9 @@ expected=(./usr/bin/KALOVIRAinBEB ./usr/bin/kalovira
     ./usr/share/applications/kalovirainbeb.desktop
     ./usr/share/mime/packages/kalovirainbeb.xml
     ./usr/share/man/man1/kalovira.1.gz
+    ./usr/share/man/man1/KALOVIRAinBEB.1.gz
+    ./usr/share/doc/kalovira/copyright
+    ./usr/share/doc/kalovira/changelog.gz
     ./usr/share/icons/hicolor/scalable/apps/kalovirainbeb.svg)
 for size in 16 32 48 64 128 256; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/kalovirainbeb.png")
@@ -71,4 +74,10 @@ done
 warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' man --warnings -E UTF-8 -l \
     "$root/usr/share/man/man1/kalovira.1.gz" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || fail "manual page: $warnings"
+[ "$("$root/usr/bin/KALOVIRAinBEB" --version)" = "KALOVIRAinBEB $version" ] ||
+    fail "KALOVIRAinBEB --version"
+
+# Debian's own check: nothing but the override for the placeholder address.
+findings="$(lintian --tag-display-limit 0 --fail-on error,warning "$deb" 2>&1)" ||
+    fail "lintian: $findings"
 echo "check-package: $(basename "$deb") in order" >&2

@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     }
     add(s7, {}, 16, 7.45, "Kontrolle");
 
-    ByteFile f(out);
+    ByteFile f(out, FileMode::Change);
     std::uint64_t pos = 0;
     for (auto& [ps, targets] : stations) {
         TZielpunkte pz{};

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // A folder the whole group works in: anyone may create and rename entries (no sticky bit, as
 // on many project shares), so the kernel's protection of links in sticky folders plays no part.
 fs::path sharedFolder(const TempDir& dir) {
-    const fs::path shared = dir.path("projekt");
+    fs::path shared = dir.path("projekt");
     fs::create_directory(shared);
     ::chmod(shared.c_str(), 0777);
     return shared;

@@ -106,7 +106,7 @@ const StaleCase kStaleCases[] = {
      [](const TempDir& dir) { return appendRun(dir, dir.path("DATA.BIN").string()); },
      [](const ChangeRun& run, const TempDir&) {
          // The same stations and 1000 more, as another program keeps the file.
-         const std::string longer = manyStations("S", 3000, 20);
+         std::string longer = manyStations("S", 3000, 20);
          overwriteInPlace(run.file, longer);
          return longer;
      },
@@ -123,7 +123,7 @@ const StaleCase kStaleCases[] = {
     {"SoundBlocksAppendedByAnotherProgramAfterAnAppend",
      [](const TempDir& dir) { return appendRun(dir, dir.path("DATA.BIN").string()); },
      [](const ChangeRun& run, const TempDir&) {
-         const std::string grown = readBytes(run.file) + manyStations("X", 5, 3);
+         std::string grown = readBytes(run.file) + manyStations("X", 5, 3);
          overwriteInPlace(run.file, grown);
          return grown;
      },
@@ -131,7 +131,7 @@ const StaleCase kStaleCases[] = {
     {"TheSameBytesRenamedOverTheName",
      [](const TempDir& dir) { return deleteFirstOfManyRun(dir.path("")); },
      [](const ChangeRun& run, const TempDir& dir) {
-         const std::string bytes = readBytes(run.file);
+         std::string bytes = readBytes(run.file);
          writeBytes(dir.path("KOPIE.BIN"), bytes);
          std::filesystem::rename(dir.path("KOPIE.BIN"), run.file);
          return bytes;
