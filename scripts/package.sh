@@ -7,7 +7,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 KAL_PACKAGES+=(dpkg-dev file)
 kal_install_missing
 cmake -S "$KAL_ROOT" -B "$KAL_ROOT/build" -DKALOVIRA_GUI=ON "$@" >&2
-cmake --build "$KAL_ROOT/build" -j "$(nproc)" --target kalovira KALOVIRAinBEB man_page editor_man_page changelog_gz make_example >&2
+cmake --build "$KAL_ROOT/build" -j "$(nproc)" --target kalovira KALOVIRAinBEB man_page editor_man_page changelog_gz bash_completion make_example >&2
 cd "$KAL_ROOT/build"
 rm -f kalovira_*.deb
 cpack -G DEB >&2

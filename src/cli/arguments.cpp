@@ -97,6 +97,11 @@ std::string optionWithValue(const OptionSpec& o) {
     return text;
 }
 
+// In the list of options: the short name too.
+std::string optionListed(const OptionSpec& o) {
+    return (o.shortName ? std::string(o.shortName) + ", " : std::string()) + optionWithValue(o);
+}
+
 std::string optionUsage(const OptionSpec& o) {
     return o.required ? optionWithValue(o) : "[" + optionWithValue(o) + "]";
 }
@@ -185,10 +190,13 @@ ParseResult parseArguments(const CommandSyntax& syntax, const Args& args) {
         }
         const std::size_t eq = arg.starts_with("--") ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, eq);
-        auto spec = std::find_if(syntax.options.begin(), syntax.options.end(),
-                                 [&](const OptionSpec& o) { return name == o.name; });
+        auto spec =
+            std::find_if(syntax.options.begin(), syntax.options.end(), [&](const OptionSpec& o) {
+                return name == o.name || (o.shortName && name == o.shortName);
+            });
         if (spec == syntax.options.end()) return badUsage("unbekannte Option '" + name + "'");
-        if (options.count(name)) return badUsage(name + " mehrfach angegeben");
+        if (options.count(spec->name))
+            return badUsage(std::string(spec->name) + " mehrfach angegeben");
         std::string value;
         if (!spec->valueName) {
             if (eq != std::string::npos) return badUsage(name + " nimmt keinen Wert");
@@ -201,7 +209,7 @@ ParseResult parseArguments(const CommandSyntax& syntax, const Args& args) {
         }
         if (spec->valueName && !fits(spec->kind, value))
             return badUsage(needs(name, spec->kind, value));
-        options[name] = value;
+        options[spec->name] = value;
     }
     for (const OptionSpec& o : syntax.options)
         if (o.required && !options.count(o.name)) return badUsage(std::string(o.name) + " fehlt");
@@ -245,10 +253,10 @@ std::string helpText(const char* commandName, const char* summary, const Command
     std::string text = "Aufruf: " + usageLine(commandName, syntax) + "\n\n" + summary + "\n";
     std::size_t width = 0;
     for (const OptionSpec& o : syntax.options)
-        width = std::max(width, optionWithValue(o).size());
+        width = std::max(width, optionListed(o).size());
     if (!syntax.options.empty()) text += "\nOptionen:\n";
     for (const OptionSpec& o : syntax.options) {
-        std::string shown = optionWithValue(o);
+        std::string shown = optionListed(o);
         shown.resize(width, ' ');
         text += "  " + shown + "  " + o.help + "\n";
     }

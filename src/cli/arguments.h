@@ -23,6 +23,7 @@ struct OptionSpec {
     const char* help;      // one line for "kalovira NAME --help"
     ValueKind kind = ValueKind::Text;
     bool required = false;
+    const char* shortName = nullptr; // "-o"; nullptr for none
 };
 
 enum class Arity {
@@ -77,8 +78,9 @@ struct ParseResult {
     std::string problem; // for BadUsage, German
 };
 
-// Options may stand anywhere before "--"; "--name=value" equals "--name value". "--help" or
-// "-h" before "--" asks for the help text whatever else is given. "-" alone is an argument.
+// Options may stand anywhere before "--"; "--name=value" equals "--name value", and a short
+// name ("-o value") the long one. "--help" or "-h" before "--" asks for the help text whatever
+// else is given. "-" alone is an argument.
 ParseResult parseArguments(const CommandSyntax& syntax, const Args& args);
 
 // "kalovira NAME DATEI.BIN [--offset N]": options in brackets unless required.

@@ -19,8 +19,8 @@ void printOverview(std::ostream& os) {
         name.resize(10, ' ');
         os << "  " << name << c.summary << "\n";
     }
-    os << "\n'kalovira BEFEHL --help' zeigt den Aufruf eines Befehls, 'kalovira --version' die "
-          "Version.\n";
+    os << "\n'kalovira help BEFEHL' (oder 'kalovira BEFEHL --help') zeigt den Aufruf eines "
+          "Befehls,\n'kalovira --version' (-V) die Version.\n";
 }
 
 int parseAndRun(const Command& cmd, const Args& rest, Io& io) {
@@ -28,6 +28,7 @@ int parseAndRun(const Command& cmd, const Args& rest, Io& io) {
     switch (parsed.outcome) {
     case ParseResult::Outcome::Help:
         io.out << helpText(cmd.name, cmd.summary, cmd.syntax);
+        if (cmd.details) io.out << "\n" << cmd.details;
         return 0;
     case ParseResult::Outcome::BadUsage:
         io.err << "kalovira " << cmd.name << ": " << parsed.problem
@@ -61,11 +62,13 @@ int dispatch(const Args& args, Io& io) {
         printOverview(io.err);
         return 2;
     }
+    if (args[0] == "help" && args.size() == 2) // help COMMAND: as COMMAND --help
+        return dispatch({args[1], "--help"}, io);
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         printOverview(io.out);
         return 0;
     }
-    if (args[0] == "--version") {
+    if (args[0] == "--version" || args[0] == "-V" || args[0] == "version") {
         io.out << "kalovira " << kReleaseVersion << "\n";
         return 0;
     }

@@ -15,7 +15,12 @@ struct Command {
     const char* summary; // one line for the overview
     CommandSyntax syntax;
     int (*run)(const ParsedArgs& args, Io& io);
+    // More for "--help" and the manual page (lines of text), or nullptr.
+    const char* details = nullptr;
 };
+
+// The exit status of check when a difference is over its limit (0: all within, 1: failed).
+inline constexpr int kOverALimit = 3;
 
 const std::vector<Command>& commands();
 
@@ -23,7 +28,7 @@ const std::vector<Command>& commands();
 inline constexpr const char* kProgramSummary =
     "KALOVIRA-Messdateien (*.BIN) lesen, prüfen und in BEB umwandeln";
 
-// Exit status: 0 done, 1 failed, 2 bad usage.
+// Exit status: 0 done, 1 failed, 2 bad usage (check: 3 over a limit).
 int run(const Args& args, Io& io);
 
 // A failure as the command line reports it: "kalovira: FILE: reason" (the file left out when

@@ -29,9 +29,21 @@ int runCheck(const ParsedArgs& args, Io& io) {
     const std::string& path = args.positional(0);
     IndexList index;
     BuildPIndex(path, index);
-    CheckDoppelmessungen(path, index, limits,
-                         [&](const std::string& line) { io.out << cp1252ToUtf8(line) << '\n'; });
-    return 0;
+    std::uint64_t over = 0, pairs = 0;
+    CheckDoppelmessungen(
+        path, index, limits,
+        [&](const std::string& line) {
+            io.out << cp1252ToUtf8(line) << '\n';
+            ++over;
+        },
+        [&](std::uint64_t, std::uint64_t total) {
+            pairs = total;
+            return true;
+        });
+    io.err << pairs << (pairs == 1 ? " Paar" : " Paare")
+           << " von Besetzungen desselben Standpunkts verglichen, " << over
+           << (over == 1 ? " Differenz" : " Differenzen") << " über den Grenzwerten\n";
+    return over > 0 ? kOverALimit : 0;
 }
 
 } // namespace kal::cli

@@ -31,7 +31,17 @@ const std::vector<Command>& commands() {
            limitOption("--max-zd", "Grenzwert Zenitdistanz in gon statt dem aus der INI"),
            limitOption("--max-di", "Grenzwert Distanz in m statt dem aus der INI"),
            limitOption("--max-dh", "Grenzwert Höhenunterschied in m statt dem aus der INI")}},
-         runCheck},
+         runCheck,
+         "Jede Zeile: Standpunkt, Zielpunkt, Wert der einen und der anderen Besetzung, Kennung,\n"
+         "Differenz. Die Kennungen:\n"
+         "  fdH    Höhenunterschied dH, Grenzwert --max-dh\n"
+         "  fDist  Schrägstrecke, Grenzwert --max-di\n"
+         "  fHz0   Richtung (Mittel beider Lagen, um den Orientierungsunterschied der\n"
+         "         Besetzungen verbessert), Grenzwert --max-hz\n"
+         "  fZD0   Zenitdistanz (Mittel beider Lagen), Grenzwert --max-zd\n"
+         "Gelistet wird nur, was den Grenzwert übersteigt; die Zusammenfassung steht auf der\n"
+         "Standardfehlerausgabe. Rückgabe: 0 alles in den Grenzen, 3 mindestens eine Differenz\n"
+         "darüber, 1 Fehler.\n"},
         {"knob",
          "Tafelhöhenkorrektur wegen Knopfdurchmesser (schreibt nur mit --yes oder Ja)",
          {{kFile, {"ZIELPUNKT", Arity::Required, ValueKind::Cp1252Name, true}},
@@ -70,7 +80,8 @@ const std::vector<Command>& commands() {
         {"gama",
          "schreibt die Gama-Datei (gama-local, XML) zur Ausgleichung des Netzes",
          {{kFile},
-          {{"--output", "DATEI.xml", "Ausgabedatei statt NAME.xml neben der Messdatei"},
+          {{"--output", "DATEI.xml", "Ausgabedatei statt NAME.xml neben der Messdatei",
+            ValueKind::Text, false, "-o"},
            {"--fixed", "PUNKTE.txt", "Festpunkte (Name Y X [Höhe]); sonst freies Netz"},
            {"--direction-stdev", "MGON", "Standardabweichung der Richtungen in mgon",
             ValueKind::Number},
@@ -80,7 +91,9 @@ const std::vector<Command>& commands() {
          runGama},
         {"csv",
          "schreibt die Ziele aller Standpunkte als CSV-Tabelle (UTF-8, Komma, Dezimalpunkt)",
-         {{kFile}, {{"--output", "DATEI.csv", "Ausgabedatei statt NAME.csv neben der Messdatei"}}},
+         {{kFile},
+          {{"--output", "DATEI.csv", "Ausgabedatei statt NAME.csv neben der Messdatei",
+            ValueKind::Text, false, "-o"}}},
          runCsv},
     };
     return table;

@@ -32,11 +32,16 @@ void writeCommand(std::ostream& os, const Command& c) {
     if (c.syntax.options.empty()) return;
     os << ".RS\n";
     for (const OptionSpec& o : c.syntax.options) {
-        os << ".TP\n\\fB" << roffText(o.name) << "\\fR";
+        os << ".TP\n\\fB";
+        if (o.shortName) os << roffText(o.shortName) << "\\fR, \\fB";
+        os << roffText(o.name) << "\\fR";
         if (o.valueName) os << " \\fI" << roffText(o.valueName) << "\\fR";
         os << "\n" << roffText(o.help) << "\n";
     }
     os << ".RE\n";
+    if (!c.details) return;
+    // The lines as they stand (a legend lines up in columns).
+    os << ".RS\n.nf\n" << roffText(c.details) << ".fi\n.RE\n";
 }
 
 } // namespace
@@ -58,8 +63,9 @@ void writeManPage(std::ostream& os) {
     for (const Command& c : commands())
         writeCommand(os, c);
     os << ".SH RÜCKGABEWERT\n"
-       << "0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe), "
-          "2 falscher Aufruf.\n"
+       << "0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe, als "
+          "\\fBkalovira: DATEI: Grund\\fR), 2 falscher Aufruf; \\fBcheck\\fR: 3, wenn eine "
+          "Differenz über ihrem Grenzwert liegt.\n"
        << ".SH DATEIEN\n.TP\n\\fI" << roffText(settings) << "\\fR\n"
        << "Die Einstellungen des Editors; \\fBcheck\\fR nimmt daraus seine Grenzwerte. Benutzt "
           "wird die Datei neben dem Programm, wenn es sie gibt und sie beschreibbar ist, sonst "

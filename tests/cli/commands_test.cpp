@@ -143,7 +143,7 @@ TEST(Cli, CheckOptionsOverrideTheLimits) {
     EXPECT_EQ(loose.status, 0);
     EXPECT_EQ(loose.out, "");
     CliRun strict = runCli({"check", path, "--max-di", "0.01", "--max-dh", "0.05"});
-    EXPECT_EQ(strict.status, 0);
+    EXPECT_EQ(strict.status, kal::cli::kOverALimit);
     EXPECT_TRUE(contains(strict.out, "fDist")) << strict.out;
 }
 

@@ -36,7 +36,8 @@ TEST(ManPage, NamesEveryCommandAndOptionOfTheTable) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
-        EXPECT_NE(std::string(".TH.nh.SH.TP.RS.RE.br").find(line.substr(0, 3)), std::string::npos)
+        EXPECT_NE(std::string(".TH.nh.SH.TP.RS.RE.br.nf.fi").find(line.substr(0, 3)),
+                  std::string::npos)
             << line;
     }
 }
@@ -85,6 +86,20 @@ Grenzwert Distanz in m statt dem aus der INI
 .TP
 \fB\-\-max\-dh\fR \fIX\fR
 Grenzwert Höhenunterschied in m statt dem aus der INI
+.RE
+.RS
+.nf
+Jede Zeile: Standpunkt, Zielpunkt, Wert der einen und der anderen Besetzung, Kennung,
+Differenz. Die Kennungen:
+  fdH    Höhenunterschied dH, Grenzwert \-\-max\-dh
+  fDist  Schrägstrecke, Grenzwert \-\-max\-di
+  fHz0   Richtung (Mittel beider Lagen, um den Orientierungsunterschied der
+         Besetzungen verbessert), Grenzwert \-\-max\-hz
+  fZD0   Zenitdistanz (Mittel beider Lagen), Grenzwert \-\-max\-zd
+Gelistet wird nur, was den Grenzwert übersteigt; die Zusammenfassung steht auf der
+Standardfehlerausgabe. Rückgabe: 0 alles in den Grenzen, 3 mindestens eine Differenz
+darüber, 1 Fehler.
+.fi
 .RE
 .TP
 \fBkalovira knob DATEI.BIN [\-\-yes] [\-\-] ZIELPUNKT\fR
@@ -142,7 +157,7 @@ Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
 schreibt die Gama\-Datei (gama\-local, XML) zur Ausgleichung des Netzes
 .RS
 .TP
-\fB\-\-output\fR \fIDATEI.xml\fR
+\fB\-o\fR, \fB\-\-output\fR \fIDATEI.xml\fR
 Ausgabedatei statt NAME.xml neben der Messdatei
 .TP
 \fB\-\-fixed\fR \fIPUNKTE.txt\fR
@@ -162,11 +177,11 @@ Standardabweichung der Zenitwinkel in mgon
 schreibt die Ziele aller Standpunkte als CSV\-Tabelle (UTF\-8, Komma, Dezimalpunkt)
 .RS
 .TP
-\fB\-\-output\fR \fIDATEI.csv\fR
+\fB\-o\fR, \fB\-\-output\fR \fIDATEI.csv\fR
 Ausgabedatei statt NAME.csv neben der Messdatei
 .RE
 .SH RÜCKGABEWERT
-0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe), 2 falscher Aufruf.
+0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe, als \fBkalovira: DATEI: Grund\fR), 2 falscher Aufruf; \fBcheck\fR: 3, wenn eine Differenz über ihrem Grenzwert liegt.
 .SH DATEIEN
 .TP
 \fIKALOVIRAinBEB.INI\fR

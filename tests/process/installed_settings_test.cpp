@@ -41,8 +41,9 @@ class InstalledSettings : public ::testing::Test {
     // True when check flags the distance, i.e. it read the strict limit.
     bool checkFlagsTheDistance() {
         const Finished f = runKalovira({"check", data}, dir.path(""), 20, program.string());
-        EXPECT_EQ(f.exitCode, 0) << describe(f);
-        return f.out.find("fDist") != std::string::npos;
+        const bool flagged = f.out.find("fDist") != std::string::npos;
+        EXPECT_EQ(f.exitCode, flagged ? 3 : 0) << describe(f); // 3: a difference over its limit
+        return flagged;
     }
 
     // True when the Gama export took the strict file's standard deviation of directions.

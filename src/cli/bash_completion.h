@@ -1,0 +1,10 @@
+#pragma once
+// The bash completion of kalovira, written from the command table: the commands, each
+// command's options, and files where a file is wanted.
+#include <ostream>
+
+namespace kal::cli {
+
+void writeBashCompletion(std::ostream& os);
+
+} // namespace kal::cli
