@@ -31,3 +31,22 @@ kal_build() {
     fi
     cmake --build "$dir" -j "$(nproc)" >&2
 }
+
+# Builds only the named targets, quietly: the build's output goes to BUILD_DIR/build.log and is
+# shown only when the build fails.
+# Usage: kal_build_quietly BUILD_DIR TARGET...
+kal_build_quietly() {
+    local dir="$1"
+    shift
+    mkdir -p "$dir"
+    local log="$dir/build.log"
+    if [ ! -f "$dir/build.ninja" ] && [ ! -f "$dir/Makefile" ]; then
+        echo "Erster Aufruf: das Programm wird übersetzt (einige Minuten) ..." >&2
+    fi
+    if ! { { [ -f "$dir/CMakeCache.txt" ] || cmake -S "$KAL_ROOT" -B "$dir"; } &&
+        cmake --build "$dir" -j "$(nproc)" --target "$@"; } >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        echo "Übersetzen fehlgeschlagen; das ganze Protokoll steht in $log" >&2
+        exit 1
+    fi
+}
