@@ -9,8 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
 seconds="${1:-10}"
 build="${KAL_FUZZ_BUILD:-$KAL_ROOT/build-fuzz}"
-targets=(fuzz_station_reader fuzz_verify fuzz_export fuzz_convert fuzz_settings fuzz_number fuzz_network
-    fuzz_fixed_points fuzz_journal)
+mapfile -t targets < <(grep -E '^[a-z_]+$' "$KAL_ROOT/fuzz/targets.txt")
 
 KAL_PACKAGES+=(clang libclang-rt-dev)
 kal_install_missing
