@@ -19,7 +19,7 @@ bool SchreibKalovira(EditorState& st, std::uint32_t iStart) {
     const int targets = std::max(st.grid.rowCount() - 1, 0);
     FileView view = viewOfStation(st, iStart);
     const WrittenPlace place =
-        writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets, st.iVersion * 1000,
+        writeStationBlock(st.AktFileName, iStart, st.PS, st.PZ, targets, versionWord(st.iVersion),
                           st.fileStampKnown ? &view : nullptr);
     st.fileStamp = view.stamp;
     st.shownName = st.PS.sNR;

@@ -1,6 +1,7 @@
 #include "measurement/block_io.h"
 
 #include "io/error.h"
+#include "measurement/block_layout.h"
 #include "measurement/le_codec.h"
 
 #include <algorithm>
@@ -19,46 +20,79 @@ template <std::size_t N> void putText(unsigned char* p, const TextField<N>& f) {
     std::memcpy(p, f.data(), N);
 }
 
+template <class Record> void decodeField(const BlockField<Record>& f, Bytes p, Record& r) {
+    switch (f.type) {
+    case FieldType::Text16:
+        getText(r.*f.name, p);
+        break;
+    case FieldType::Text20:
+        getText(r.*f.remark, p);
+        break;
+    case FieldType::U32:
+        r.*f.u32 = le::u32(p);
+        break;
+    case FieldType::F64:
+        r.*f.f64 = le::f64(p);
+        break;
+    case FieldType::Byte:
+        r.*f.byte = p[0];
+        break;
+    }
+}
+
+template <class Record>
+void encodeField(const BlockField<Record>& f, unsigned char* p, const Record& r) {
+    switch (f.type) {
+    case FieldType::Text16:
+        putText(p, r.*f.name);
+        break;
+    case FieldType::Text20:
+        putText(p, r.*f.remark);
+        break;
+    case FieldType::U32:
+        le::putU32(p, r.*f.u32);
+        break;
+    case FieldType::F64:
+        le::putF64(p, r.*f.f64);
+        break;
+    case FieldType::Byte:
+        p[0] = r.*f.byte;
+        break;
+    }
+}
+
+bool isVersionWord(const StationField& f) {
+    return f.v2 == kVersionWordAt;
+}
+
 // Decodes as many whole header fields as `avail` bytes hold (block offsets 4..103).
 void decodeHeaderV2(Bytes p, std::size_t avail, TStandpunkt& ps, std::uint32_t& version) {
-    auto has = [&](std::size_t end) { return avail >= end; };
-    if (has(20)) getText(ps.sNR, p + 4);
-    if (has(24)) version = le::u32(p + 20);
-    if (has(28)) ps.iCode = le::u32(p + 24);
-    if (has(32)) ps.iZiele = le::u32(p + 28);
-    if (has(40)) ps.dLuftDruck = le::f64(p + 32);
-    if (has(48)) ps.dTemperatur = le::f64(p + 40);
-    if (has(56)) ps.dFernrohr = le::f64(p + 48);
-    if (has(64)) ps.dEDM = le::f64(p + 56);
-    if (has(84)) getText(ps.sBem, p + 64);
-    if (has(88)) ps.iTag = le::u32(p + 84);
-    if (has(92)) ps.iMonat = le::u32(p + 88);
-    if (has(96)) ps.iJahr = le::u32(p + 92);
-    if (has(104)) ps.dZeit = le::f64(p + 96);
+    for (const StationField& f : kStationFields) {
+        const auto at = static_cast<std::size_t>(f.v2);
+        if (avail < at + fieldSize(f.type)) break;
+        if (isVersionWord(f))
+            version = le::u32(p + at);
+        else
+            decodeField(f, p + at, ps);
+    }
 }
 
 void decodeTargetV2(Bytes p, TZielpunkt& t) {
-    getText(t.sNr, p);
-    t.iCode = le::u32(p + 16);
-    double* reals[14] = {&t.dTafel,   &t.dReflektor, &t.dHz0,  &t.dHz1, &t.dHz2,
-                         &t.dStrecke, &t.dSeitw,     &t.dDH,   &t.dZD0, &t.dZD1,
-                         &t.dZD2,     &t.dEDMNR,     &t.dDist, &t.dExz};
-    for (std::size_t i = 0; i < 14; ++i)
-        *reals[i] = le::f64(p + 20 + 8 * i);
-    t.lDI = p[132];
-    getText(t.sBem, p + 133);
+    for (const TargetField& f : kTargetFields)
+        decodeField(f, p + f.v2, t);
 }
 
 void encodeTargetV2(unsigned char* p, const TZielpunkt& t) {
-    putText(p, t.sNr);
-    le::putU32(p + 16, t.iCode);
-    const double reals[14] = {t.dTafel,   t.dReflektor, t.dHz0,  t.dHz1, t.dHz2,
-                              t.dStrecke, t.dSeitw,     t.dDH,   t.dZD0, t.dZD1,
-                              t.dZD2,     t.dEDMNR,     t.dDist, t.dExz};
-    for (std::size_t i = 0; i < 14; ++i)
-        le::putF64(p + 20 + 8 * i, reals[i]);
-    p[132] = t.lDI;
-    putText(p + 133, t.sBem);
+    for (const TargetField& f : kTargetFields)
+        encodeField(f, p + f.v2, t);
+}
+
+// The version-1 header fields that lie within [from, to) of the block, from the bytes there.
+void decodeHeaderV1(Bytes block, std::uint32_t from, std::uint32_t to, TStandpunkt& ps) {
+    for (const StationField& f : kStationFields)
+        if (f.v1 != kAbsent && static_cast<std::uint32_t>(f.v1) >= from &&
+            static_cast<std::uint32_t>(f.v1) + fieldSize(f.type) <= to)
+            decodeField(f, block + f.v1, ps);
 }
 
 } // namespace
@@ -114,20 +148,13 @@ std::string encodeStationV2(std::uint32_t link, const TStandpunkt& ps, std::uint
     targets = std::clamp(targets, 0, kMaxZiele);
     std::string out(blockLengthV2(static_cast<std::uint32_t>(targets)), '\0');
     auto* p = reinterpret_cast<unsigned char*>(out.data());
-    le::putU32(p, link);
-    putText(p + 4, ps.sNR);
-    le::putU32(p + 20, version);
-    le::putU32(p + 24, ps.iCode);
-    le::putU32(p + 28, ps.iZiele);
-    le::putF64(p + 32, ps.dLuftDruck);
-    le::putF64(p + 40, ps.dTemperatur);
-    le::putF64(p + 48, ps.dFernrohr);
-    le::putF64(p + 56, ps.dEDM);
-    putText(p + 64, ps.sBem);
-    le::putU32(p + 84, ps.iTag);
-    le::putU32(p + 88, ps.iMonat);
-    le::putU32(p + 92, ps.iJahr);
-    le::putF64(p + 96, ps.dZeit);
+    le::putU32(p + kLinkWordAt, link);
+    for (const StationField& f : kStationFields) {
+        if (isVersionWord(f))
+            le::putU32(p + f.v2, version);
+        else
+            encodeField(f, p + f.v2, ps);
+    }
     for (int i = 0; i < targets; ++i)
         encodeTargetV2(p + kStationHeaderV2 + static_cast<std::size_t>(i) * kTargetV2,
                        pz[static_cast<std::size_t>(i)]);
@@ -146,39 +173,22 @@ std::uint64_t writeStationV2(ByteFile& f, std::uint64_t start, const TStandpunkt
 }
 
 void readHeadV1(ByteFile& f, TStandpunkt& ps) {
-    unsigned char p[28];
-    f.read(p, sizeof p);
-    getText(ps.sNR, p + 4);
-    ps.iCode = le::u32(p + 20);
-    ps.iZiele = le::u32(p + 24);
+    unsigned char p[kStationHeaderV1];
+    f.read(p, 28);
+    decodeHeaderV1(p, 0, 28, ps);
 }
 
 void readHeadRestV1(ByteFile& f, TStandpunkt& ps) {
-    unsigned char p[72];
-    f.read(p, sizeof p);
-    ps.dLuftDruck = le::f64(p);
-    ps.dTemperatur = le::f64(p + 8);
-    ps.dFernrohr = le::f64(p + 16);
-    ps.dEDM = le::f64(p + 24);
-    getText(ps.sBem, p + 32);
-    ps.iTag = le::u32(p + 52);
-    ps.iMonat = le::u32(p + 56);
-    ps.iJahr = le::u32(p + 60);
-    ps.dZeit = le::f64(p + 64);
+    unsigned char p[kStationHeaderV1];
+    f.read(p + 28, kStationHeaderV1 - 28);
+    decodeHeaderV1(p, 28, kStationHeaderV1, ps);
 }
 
 void readTargetV1(ByteFile& f, TZielpunkt& t) {
     unsigned char p[kTargetV1];
     f.read(p, sizeof p);
-    getText(t.sNr, p);
-    t.iCode = le::u32(p + 16);
-    double* reals[13] = {&t.dTafel,   &t.dReflektor, &t.dHz0, &t.dHz1, &t.dHz2,
-                         &t.dStrecke, &t.dSeitw,     &t.dDH,  &t.dZD0, &t.dZD1,
-                         &t.dZD2,     &t.dDist,      &t.dExz};
-    for (std::size_t i = 0; i < 13; ++i)
-        *reals[i] = le::f64(p + 20 + 8 * i);
-    t.lDI = p[124];
-    getText(t.sBem, p + 125);
+    for (const TargetField& field : kTargetFields)
+        if (field.v1 != kAbsent) decodeField(field, p + field.v1, t);
 }
 
 } // namespace kal

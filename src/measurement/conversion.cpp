@@ -68,7 +68,7 @@ ConversionOutcome ModifyKalovirabin(const std::string& path, std::uint32_t iVers
     // half-made, and a link planted at that name is replaced, not written through.
     DocumentFile out(newPath, src->facts().permissions & 0777);
     int converted = 0;
-    const bool complete = convertBlocks(*src, out, iVersion * 1000, stationShown, converted);
+    const bool complete = convertBlocks(*src, out, versionWord(iVersion), stationShown, converted);
     if (!complete) {
         // Blocks converted before the first one of version 2 are kept; none: nothing is touched.
         if (converted > 0) out.close();

@@ -11,7 +11,7 @@ enum class ConversionOutcome { Converted, NotVersion1 };
 inline constexpr double kConvertedEDMNR = 630945.01;
 
 // Converts the version-1 file at path into its "$$$" file (path with the last three
-// characters replaced), every block in version-2 form with the version word iVersion * 1000.
+// characters replaced), every block in version-2 form with the version word versionWord(iVersion).
 // stationShown gets each converted station's name (UTF-8). A block that is not version 1
 // stops the conversion: message("Dateiformat <path> ist nicht Ver. 1"), NotVersion1, the
 // "$$$" file keeps the blocks converted so far. Otherwise confirm("Datei <new> erzeugt in

@@ -89,9 +89,12 @@ inline int targetCount(std::uint32_t iZiele) {
     return n > 0 ? n : 0;
 }
 
-// The version word of blocks this program writes is kProgramVersion * 1000; a word after the
-// station name that is not above kVersion1Limit is a version-1 station code instead.
+// The version word of blocks a program of version iVersion writes (202 -> 202000); a word
+// after the station name that is not above kVersion1Limit is a version-1 station code instead.
 inline constexpr std::uint32_t kProgramVersion = 202;
+inline constexpr std::uint32_t versionWord(std::uint32_t iVersion) {
+    return iVersion * 1000;
+}
 inline constexpr std::uint32_t kVersion1Limit = 100000;
 
 // What counts as observed. A direction is stored below 0 when there is none.
