@@ -32,11 +32,12 @@ std::string partialBebPath(const std::string& bebPath) {
 }
 
 ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersion, TStandpunkt& PS,
-                           TZielpunkte& PZ, std::uint32_t& iVer, const ExportProgress& progress) {
+                           TZielpunkte& PZ, std::uint32_t& iVer, const ExportProgress& progress,
+                           const std::string& bebPath) {
     ExportResult result;
     MeasurementFile bin(aktFileName);
     refuseVersion1File(bin);
-    result.bebPath = bebPathFor(aktFileName);
+    result.bebPath = bebPath.empty() ? bebPathFor(aktFileName) : bebPath;
     refuseSameFile(aktFileName, result.bebPath);
     // Complete under its name only at the end: the BEB file of an earlier run stays until then.
     TextFileWriter beb(result.bebPath, TextFileWriter::Mode::Create);

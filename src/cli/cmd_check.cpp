@@ -1,4 +1,5 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "computations/data_check.h"
 #include "editor/settings.h"
 #include "editor/settings_location.h"
@@ -26,7 +27,8 @@ int runCheck(const ParsedArgs& args, Io& io) {
     for (const LimitName& l : kLimitNames)
         if (args.has(l.option)) limits.*l.field = args.number(l.option);
 
-    const std::string& path = args.positional(0);
+    const InputFile in(args.positional(0), io);
+    const std::string& path = in.path();
     IndexList index;
     BuildPIndex(path, index);
     std::uint64_t over = 0, pairs = 0;

@@ -1,4 +1,5 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "network/approximate_coordinates.h"
 #include "text/cp1252.h"
 
@@ -25,7 +26,8 @@ std::string originArgument(const ParsedArgs& args) {
 }
 
 int runCoords(const ParsedArgs& args, Io& io) {
-    const Network net = approximateCoordinates(args.positional(0), originArgument(args));
+    const InputFile in(args.positional(0), io);
+    const Network net = approximateCoordinates(in.path(), originArgument(args));
     for (const NetworkPoint& p : net.points) {
         io.out << cp1252ToUtf8(p.name) << '\t';
         if (p.determinations > 0)

@@ -1,4 +1,5 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "editor/csv_export.h"
 
 #include <ostream>
@@ -6,10 +7,14 @@
 namespace kal::cli {
 
 int runCsv(const ParsedArgs& args, Io& io) {
-    const std::string& path = args.positional(0);
-    const std::string out = args.has("--output") ? args.text("--output") : csvPathFor(path);
-    exportCsv(path, out);
-    io.out << out << '\n';
+    const InputFile in(args.positional(0), io);
+    const std::string target = args.has("--output")     ? args.text("--output")
+                               : in.fromStandardInput() ? "-"
+                                                        : csvPathFor(in.path());
+    OutputFile out(target, "Standardausgabe.csv", io);
+    exportCsv(in.path(), out.path());
+    out.deliver();
+    if (!out.toStandardOutput()) io.err << out.path() << " geschrieben\n";
     return 0;
 }
 

@@ -1,9 +1,11 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "editor/settings.h"
 #include "network/gama_export.h"
 #include "text/number_format.h"
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -40,8 +42,9 @@ int badUsage(Io& io, const std::string& problem) {
 } // namespace
 
 int runGama(const ParsedArgs& args, Io& io) {
+    const InputFile in(args.positional(0), io);
     GamaExportRequest request;
-    request.measurementPath = args.positional(0);
+    request.measurementPath = in.path();
     request.stdevs = settingsStdevs();
     for (const auto& [option, field] : {std::pair{"--direction-stdev", &GamaStdevs::directionMgon},
                                         std::pair{"--zenith-stdev", &GamaStdevs::zenithMgon}}) {
@@ -54,13 +57,17 @@ int runGama(const ParsedArgs& args, Io& io) {
         !parseDistanceStdev(args.text("--distance-stdev"), request.stdevs))
         return badUsage(io, "--distance-stdev braucht zwei Zahlen ab 0 (mm und ppm), nicht '" +
                                 args.text("--distance-stdev") + "'");
-    if (args.has("--output")) request.outputPath = args.text("--output");
+    std::optional<OutputFile> out;
+    if (args.has("--output") || in.fromStandardInput())
+        out.emplace(args.has("--output") ? args.text("--output") : "-", "Standardausgabe.xml", io);
+    if (out) request.outputPath = out->path();
     if (args.has("--fixed")) request.knownPointPath = args.text("--fixed");
 
     const GamaExportResult r = exportGama(request);
-    io.out << r.path << '\n';
+    if (out) out->deliver();
+    if (!out || !out->toStandardOutput()) io.err << r.path << " geschrieben\n";
     if (r.fit)
-        io.out << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
+        io.err << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
                << formatFixed(r.fit->scale, 0, 6) << ", Drehung "
                << formatFixed(r.fit->rotationGon, 0, 4) << " gon, größter Restfehler "
                << formatFixed(r.fit->largestResidual, 0, 3) << " m\n";

@@ -1,4 +1,5 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "editor/display_data.h"
 #include "editor/station_reading.h"
 #include "io/error.h"
@@ -45,7 +46,8 @@ std::string printable(std::string_view cp1252) {
 // The stations along the chain; a file that verify does not find sound lists what can be read
 // of it and ends with its first finding.
 int runList(const ParsedArgs& args, Io& io) {
-    const std::string& path = args.positional(0);
+    const InputFile in(args.positional(0), io);
+    const std::string& path = in.path();
     const VerifyReport report = verifyMeasurementFile(path);
     if (report.sound() && report.blocks == 0) {
         io.err << path << " enthält keine Standpunkte\n";
@@ -64,8 +66,9 @@ int runList(const ParsedArgs& args, Io& io) {
 }
 
 int runShow(const ParsedArgs& args, Io& io) {
+    const InputFile in(args.positional(0), io);
     EditorState st;
-    st.AktFileName = args.positional(0);
+    st.AktFileName = in.path();
     if (!requireSoundFile(st.AktFileName, io))
         throw KaloviraError(st.AktFileName + " enthält keine Standpunkte");
     BuildPIndex(st.AktFileName, st.stationIndex);

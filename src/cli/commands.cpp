@@ -5,7 +5,9 @@ namespace kal::cli {
 
 namespace {
 
+// A measurement file that is changed, and one that is only read (standard input with "-").
 const PositionalSpec kFile{"DATEI.BIN"};
+const PositionalSpec kReadFile{"DATEI.BIN", Arity::Required, ValueKind::Text, false, true};
 const OptionSpec kOrigin{"--origin", "NAME",
                          "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
                          ValueKind::Cp1252Name};
@@ -18,15 +20,18 @@ OptionSpec limitOption(const char* name, const char* help) {
 
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
-        {"list", "listet die Standpunkte: Block-Offset, Tabulator, Name", {{kFile}, {}}, runList},
+        {"list",
+         "listet die Standpunkte: Block-Offset, Tabulator, Name",
+         {{kReadFile}, {}},
+         runList},
         {"show",
          "zeigt einen Standpunkt wie der Editor (ohne --offset den ersten)",
-         {{kFile},
+         {{kReadFile},
           {{"--offset", "N", "Block-Offset des Standpunkts (wie von list)", ValueKind::Count}}},
          runShow},
         {"check",
          "Messdatencheck: vergleicht mehrfach besetzte Standpunkte (Grenzwerte aus der INI)",
-         {{kFile},
+         {{kReadFile},
           {limitOption("--max-hz", "Grenzwert Hz in gon statt dem aus der INI"),
            limitOption("--max-zd", "Grenzwert Zenitdistanz in gon statt dem aus der INI"),
            limitOption("--max-di", "Grenzwert Distanz in m statt dem aus der INI"),
@@ -49,7 +54,7 @@ const std::vector<Command>& commands() {
          runKnob},
         {"append",
          "hängt alle Standpunkte der Quelldatei an die Zieldatei an",
-         {{{"ZIEL.BIN"}, {"QUELLE.BIN"}}, {}},
+         {{{"ZIEL.BIN"}, {"QUELLE.BIN", Arity::Required, ValueKind::Text, false, true}}, {}},
          runAppend},
         {"convert",
          "wandelt eine Ver.-1-Datei in die $$$-Datei (Ver. 2) um; --yes ersetzt die Datei",
@@ -63,24 +68,29 @@ const std::vector<Command>& commands() {
          runDelete},
         {"verify",
          "prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei",
-         {{kFile}, {}},
+         {{kReadFile}, {}},
          runVerify},
         {"export",
          "schreibt zu jeder Messdatei die BEB-Datei daneben (Endung BEB)",
-         {{{"DATEI.BIN", Arity::Repeated}}, {}},
+         {{{"DATEI.BIN", Arity::Repeated, ValueKind::Text, false, true}},
+          {{"--output", "DATEI.BEB",
+            "Ausgabedatei statt NAME.BEB neben der Messdatei (nur mit einer Messdatei); - für die "
+            "Standardausgabe",
+            ValueKind::Text, false, "-o"}}},
          runExport},
         {"coords",
          "Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator-getrennt",
-         {{kFile}, {kOrigin}},
+         {{kReadFile}, {kOrigin}},
          runCoords},
         {"sketch",
          "Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen",
-         {{kFile, {"AUSGABE.svg"}}, {kOrigin}},
+         {{kReadFile, {"AUSGABE.svg", Arity::Required, ValueKind::Text, false, true}}, {kOrigin}},
          runSketch},
         {"gama",
          "schreibt die Gama-Datei (gama-local, XML) zur Ausgleichung des Netzes",
-         {{kFile},
-          {{"--output", "DATEI.xml", "Ausgabedatei statt NAME.xml neben der Messdatei",
+         {{kReadFile},
+          {{"--output", "DATEI.xml",
+            "Ausgabedatei statt NAME.xml neben der Messdatei; - für die Standardausgabe",
             ValueKind::Text, false, "-o"},
            {"--fixed", "PUNKTE.txt", "Festpunkte (Name Y X [Höhe]); sonst freies Netz"},
            {"--direction-stdev", "MGON", "Standardabweichung der Richtungen in mgon",
@@ -91,8 +101,9 @@ const std::vector<Command>& commands() {
          runGama},
         {"csv",
          "schreibt die Ziele aller Standpunkte als CSV-Tabelle (UTF-8, Komma, Dezimalpunkt)",
-         {{kFile},
-          {{"--output", "DATEI.csv", "Ausgabedatei statt NAME.csv neben der Messdatei",
+         {{kReadFile},
+          {{"--output", "DATEI.csv",
+            "Ausgabedatei statt NAME.csv neben der Messdatei; - für die Standardausgabe",
             ValueKind::Text, false, "-o"}}},
          runCsv},
     };

@@ -195,7 +195,7 @@ TEST(CliArguments, UsageAndHelpComeFromTheTable) {
         {"convert", "kalovira convert DATEI.BIN [--yes]"},
         {"delete", "kalovira delete DATEI.BIN --offset N"},
         {"verify", "kalovira verify DATEI.BIN"},
-        {"export", "kalovira export DATEI.BIN [DATEI.BIN ...]"},
+        {"export", "kalovira export DATEI.BIN [DATEI.BIN ...] [--output DATEI.BEB]"},
         {"coords", "kalovira coords DATEI.BIN [--origin NAME]"},
         {"sketch", "kalovira sketch DATEI.BIN AUSGABE.svg [--origin NAME]"},
         {"gama", "kalovira gama DATEI.BIN [--output DATEI.xml] [--fixed PUNKTE.txt] "

@@ -57,14 +57,18 @@ kalovira \- KALOVIRA\-Messdateien (*.BIN) lesen, prüfen und in BEB umwandeln
 .br
 \fBkalovira \-\-help\fR | \fB\-\-version\fR
 .SH BESCHREIBUNG
-\fBkalovira\fR liest, prüft und ändert KALOVIRA-Messdateien mit demselben Kern wie der Editor \fBKALOVIRAinBEB\fR. Eine Änderung hält die Datei gesperrt und ist gegen Abbruch gesichert.
+\fBkalovira\fR liest, prüft und ändert KALOVIRA-Messdateien mit demselben Kern wie der Editor \fBKALOVIRAinBEB\fR. Eine Änderung hält die Datei gesperrt und ist gegen Abbruch gesichert. Auf die Standardausgabe kommen nur Dokumente und Listen, jede Meldung auf die Standardfehlerausgabe.
 .SH BEFEHLE
 .TP
 \fBkalovira list DATEI.BIN\fR
 listet die Standpunkte: Block\-Offset, Tabulator, Name
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .TP
 \fBkalovira show DATEI.BIN [\-\-offset N]\fR
 zeigt einen Standpunkt wie der Editor (ohne \-\-offset den ersten)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-offset\fR \fIN\fR
@@ -73,6 +77,8 @@ Block\-Offset des Standpunkts (wie von list)
 .TP
 \fBkalovira check DATEI.BIN [\-\-max\-hz X] [\-\-max\-zd X] [\-\-max\-di X] [\-\-max\-dh X]\fR
 Messdatencheck: vergleicht mehrfach besetzte Standpunkte (Grenzwerte aus der INI)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-max\-hz\fR \fIX\fR
@@ -114,6 +120,8 @@ schreibt die Korrektur ohne Rückfrage
 .TP
 \fBkalovira append ZIEL.BIN QUELLE.BIN\fR
 hängt alle Standpunkte der Quelldatei an die Zieldatei an
+.br
+\(Bq\-\(lq als QUELLE.BIN steht für die Standardeingabe.
 .TP
 \fBkalovira convert DATEI.BIN [\-\-yes]\fR
 wandelt eine Ver.\-1\-Datei in die $$$\-Datei (Ver. 2) um; \-\-yes ersetzt die Datei
@@ -133,12 +141,23 @@ Block\-Offset des Standpunkts (wie von list)
 .TP
 \fBkalovira verify DATEI.BIN\fR
 prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .TP
-\fBkalovira export DATEI.BIN [DATEI.BIN ...]\fR
+\fBkalovira export DATEI.BIN [DATEI.BIN ...] [\-\-output DATEI.BEB]\fR
 schreibt zu jeder Messdatei die BEB\-Datei daneben (Endung BEB)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
+.RS
+.TP
+\fB\-o\fR, \fB\-\-output\fR \fIDATEI.BEB\fR
+Ausgabedatei statt NAME.BEB neben der Messdatei (nur mit einer Messdatei); \- für die Standardausgabe
+.RE
 .TP
 \fBkalovira coords DATEI.BIN [\-\-origin NAME]\fR
 Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator\-getrennt
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-origin\fR \fINAME\fR
@@ -147,6 +166,10 @@ Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
 .TP
 \fBkalovira sketch DATEI.BIN AUSGABE.svg [\-\-origin NAME]\fR
 Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
+.br
+\(Bq\-\(lq als AUSGABE.svg steht für die Standardausgabe.
 .RS
 .TP
 \fB\-\-origin\fR \fINAME\fR
@@ -155,10 +178,12 @@ Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
 .TP
 \fBkalovira gama DATEI.BIN [\-\-output DATEI.xml] [\-\-fixed PUNKTE.txt] [\-\-direction\-stdev MGON] [\-\-distance\-stdev "MM PPM"] [\-\-zenith\-stdev MGON]\fR
 schreibt die Gama\-Datei (gama\-local, XML) zur Ausgleichung des Netzes
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-o\fR, \fB\-\-output\fR \fIDATEI.xml\fR
-Ausgabedatei statt NAME.xml neben der Messdatei
+Ausgabedatei statt NAME.xml neben der Messdatei; \- für die Standardausgabe
 .TP
 \fB\-\-fixed\fR \fIPUNKTE.txt\fR
 Festpunkte (Name Y X [Höhe]); sonst freies Netz
@@ -175,10 +200,12 @@ Standardabweichung der Zenitwinkel in mgon
 .TP
 \fBkalovira csv DATEI.BIN [\-\-output DATEI.csv]\fR
 schreibt die Ziele aller Standpunkte als CSV\-Tabelle (UTF\-8, Komma, Dezimalpunkt)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-o\fR, \fB\-\-output\fR \fIDATEI.csv\fR
-Ausgabedatei statt NAME.csv neben der Messdatei
+Ausgabedatei statt NAME.csv neben der Messdatei; \- für die Standardausgabe
 .RE
 .SH RÜCKGABEWERT
 0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe, als \fBkalovira: DATEI: Grund\fR), 2 falscher Aufruf; \fBcheck\fR: 3, wenn eine Differenz über ihrem Grenzwert liegt.
