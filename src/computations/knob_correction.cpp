@@ -10,8 +10,8 @@
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace kal {
 
@@ -118,8 +118,8 @@ double triangles(const std::vector<SPIdxTyp>& idx, const KnobSightings& sighting
 std::vector<std::string>
 Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const std::string& PNR,
                 std::uint32_t iVersion,
-                const std::function<bool(const std::vector<std::string>&)>& confirm,
-                FileView* view) {
+                const std::function<bool(const std::vector<std::string>&)>& confirm, FileView* view,
+                ReplacedBlocks* replaced) {
     FileView seen;
     KnobBlock blk;
     KnobSightings sightings;
@@ -176,20 +176,33 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
             LiesKnopfblock(f, knobs[from].first, blk);
             bool changes = false;
             for (std::size_t k = from; k < to; ++k)
-                changes = changes ||
-                          blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)].dZD0 > 0;
+                changes = changes || blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)].dZD0 > 0;
             if (changes) { // otherwise neither changed nor written
-                blocks.push_back({knobs[from].first,
-                                  blockLengthV2(static_cast<std::uint32_t>(
-                                      targetCount(blk.PS.iZiele)))});
+                blocks.push_back({knobs[from].first, blockLengthV2(static_cast<std::uint32_t>(
+                                                         targetCount(blk.PS.iZiele)))});
                 knobsOf.emplace_back(from, to);
             }
             from = to;
         }
         f.close();
     }
+    std::uint64_t replacedBytes = 0;
     auto rewritten = [&](std::size_t i, ByteFile& f) {
         const auto offset = static_cast<std::uint32_t>(blocks[i].offset);
+        // Asked first for the journal, block by block: the blocks are still as before.
+        if (replaced && replaced->complete && replaced->blocks.size() == i) {
+            replacedBytes += blocks[i].length;
+            if (replacedBytes > replaced->limit) {
+                replaced->complete = false;
+                replaced->blocks.clear();
+            } else {
+                BlockPatch old{offset,
+                               std::string(static_cast<std::size_t>(blocks[i].length), '\0')};
+                f.seek(offset);
+                f.read(old.bytes.data(), old.bytes.size());
+                replaced->blocks.push_back(std::move(old));
+            }
+        }
         LiesKnopfblock(f, offset, blk);
         for (std::size_t k = knobsOf[i].first; k < knobsOf[i].second; ++k) {
             TZielpunkt& t = blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)];

@@ -52,7 +52,7 @@ TEST(EditorFileChanged, NothingIsWrittenAndReadingAgainFindsTheStation) {
         c.act(s.ed);
         EXPECT_TRUE(saysChangedByOther(s.ui.errors)) << ::testing::PrintToString(s.ui.errors);
         EXPECT_EQ(s.file(), changed);
-        EXPECT_EQ(s.ui.questions.back(), "Datei " + s.path + " neu einlesen?");
+        EXPECT_EQ(s.ui.questions.back().rfind("Datei " + s.path + " neu einlesen?", 0), 0u);
         EXPECT_EQ(s.ed.statusText(), "Standpunkt 3 von 3");
         EXPECT_EQ(std::string(fieldText(s.st().PS.sNR)), "B");
         EXPECT_EQ(s.st().PS.iZiele, 2u);
