@@ -9,7 +9,8 @@ namespace kal {
 
 std::optional<BeforeImage>
 readBeforeImage(const std::string& path, const FileStamp& seen,
-                const std::function<std::vector<ByteRange>(ByteFile& f)>& replaced) {
+                const std::function<std::vector<ByteRange>(ByteFile& f)>& replaced,
+                std::uint64_t limit) {
     MeasurementFile f(path);
     if (f.stamp() != seen) throw FileChangedError(path);
     std::vector<ByteRange> ranges = replaced(f);
@@ -18,7 +19,7 @@ readBeforeImage(const std::string& path, const FileStamp& seen,
     std::uint64_t total = 0;
     for (const ByteRange& r : ranges)
         total += r.length;
-    if (total > kBeforeImageLimit) return std::nullopt;
+    if (total > limit) return std::nullopt;
     BeforeImage image;
     image.size = f.size();
     for (const ByteRange& r : ranges) {

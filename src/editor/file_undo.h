@@ -29,10 +29,11 @@ inline constexpr std::uint64_t kBeforeImageLimit = std::uint64_t{64} << 20;
 
 // Reads the stretches `replaced(f)` names of the file at `path`, which must still be as `seen`
 // says (else FileChangedError, as the change itself would be refused). Nothing when they come
-// to more than kBeforeImageLimit bytes.
+// to more than `limit` bytes.
 std::optional<BeforeImage>
 readBeforeImage(const std::string& path, const FileStamp& seen,
-                const std::function<std::vector<ByteRange>(ByteFile& f)>& replaced);
+                const std::function<std::vector<ByteRange>(ByteFile& f)>& replaced,
+                std::uint64_t limit = kBeforeImageLimit);
 
 // Writes the image back as one safe change, refused (FileChangedError) unless the file is
 // still exactly as `view` says; afterwards `view` describes the file. `protocolLines`
