@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kal;
 using namespace kaltest;
 
@@ -153,6 +155,37 @@ TEST(DisplayData, HeightDifferenceCompletionSetsModifiedOnce) {
     EXPECT_TRUE(st.Modified);
     st.Modified = false;
     DisplayData(st);
+    EXPECT_FALSE(st.Modified);
+}
+
+// A value that is no finite number is shown as such and marked, never as a number, also where
+// an absent value would leave the cell empty; nothing is derived from it.
+TEST(DisplayData, NumbersThatAreNoFiniteValuesAreMarked) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EditorState st = stateWith(1);
+    st.PS.dLuftDruck = nan;
+    st.PZ[0].dExz = -inf;
+    st.PZ[0].dDist = inf; // would be completed into dH
+    st.PZ[0].dZD0 = 100;
+    st.PZ[0].dStrecke = nan; // shown only when above 0
+    DisplayData(st);
+    EXPECT_EQ(st.fields[FieldEditPSDruck], "ungültig");
+    EXPECT_EQ(stationFieldProblem(st, FieldEditPSDruck),
+              "In der Datei steht hier keine Zahl, sondern NaN");
+    EXPECT_EQ(stationFieldProblem(st, FieldEditPSTemp), "");
+    const struct {
+        int col;
+        const char* problem;
+    } cells[] = {{9, "-unendlich"}, {8, "+unendlich"}, {3, "NaN"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.col);
+        EXPECT_EQ(gridCellText(st, 1, c.col), "ungültig");
+        EXPECT_EQ(gridCellProblem(st, 1, c.col),
+                  std::string("In der Datei steht hier keine Zahl, sondern ") + c.problem);
+    }
+    EXPECT_EQ(gridCellProblem(st, 1, 7), "");
+    EXPECT_EQ(st.PZ[0].dDH, 0.0);
     EXPECT_FALSE(st.Modified);
 }
 
