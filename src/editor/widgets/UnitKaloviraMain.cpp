@@ -528,6 +528,7 @@ void TForm1::showHelp() {
             for (QAction* a : bar->actions())
                 order.push_back(a);
         help_ = new HelpWindow(order, this);
+        placeBesideMe(help_);
     }
     help_->show();
     help_->raise();
