@@ -77,8 +77,20 @@ std::uint64_t sequenceLength(ByteFile& f, std::uint64_t offset) {
     return blockLengthV2(static_cast<std::uint32_t>(targetCount(le::u32(head + 28))));
 }
 
-// Numbers a block holds that are no finite values, each with its place in the file.
-void reportNonFiniteValues(ByteFile& f, std::uint64_t offset, Findings& found) {
+// Numbers a block holds that are no finite values, each with its place in the file. The
+// bytes are looked at first; a block is decoded only when one of them is such a number.
+void reportNonFiniteValues(ByteFile& f, std::uint64_t offset, std::uint64_t length,
+                           Findings& found) {
+    unsigned char block[kMaxBlockV2];
+    f.seek(offset);
+    f.read(block, static_cast<std::size_t>(length));
+    bool any = false;
+    for (std::size_t at : {32u, 40u, 48u, 56u, 96u})
+        any = any || !std::isfinite(le::f64(block + at));
+    for (std::size_t t = kStationHeaderV2; !any && t + kTargetV2 <= length; t += kTargetV2)
+        for (std::size_t k = 0; k < 14 && !any; ++k)
+            any = !std::isfinite(le::f64(block + t + 20 + 8 * k));
+    if (!any) return;
     TStandpunkt ps;
     TZielpunkte pz;
     f.seek(offset);
@@ -132,7 +144,7 @@ Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
             found.add(offset, "Verkettungswort " + num(link) + " falsch",
                       "Verkettungswort " + num(link) + " falsch, richtig wäre " +
                           num(offset + length + 1));
-        reportNonFiniteValues(f, offset, found);
+        reportNonFiniteValues(f, offset, length, found);
         seq.lastStart = offset;
         seq.any = true;
         ++rep.blocks;
