@@ -135,6 +135,9 @@ class Editor {
     // The typing into a station field or a cell ended (it lost the focus, its editor closed):
     // the next keystroke there is an undo step of its own.
     void typingEnded() { history_.endTyping(); }
+    // The typing into a cell was cancelled (Escape in its editor): the cell gets back what it
+    // held before that typing.
+    void typingCancelled(int row, int col);
 
     // Undo and redo. Undo takes back the edits of the station shown one by one; with none left
     // it offers to take back the last change the editor made to the file.

@@ -96,6 +96,12 @@ void Editor::undo() {
     });
 }
 
+void Editor::typingCancelled(int row, int col) {
+    if (!history_.typingSince({EditPlace::Cell, row, col})) return;
+    showAgain(st_, history_.undo(shownStationOf(st_)));
+    showRefusedInStatus();
+}
+
 void Editor::redo() {
     if (refusedWhileLocked()) return;
     guarded([&] {

@@ -98,7 +98,9 @@ TEST(TypedNumbers, AreStoredOnlyAsValuesAndASaveIsRefusedWhileOneIsNot) {
             } else {
                 EXPECT_EQ(problem(s, p), "");
                 EXPECT_EQ(p.value(s.st()), t.stored);
-                if (t.stored != 0) EXPECT_EQ(shown(s, p), p.shownFor1_5);
+                if (t.stored != 0) {
+                    EXPECT_EQ(shown(s, p), p.shownFor1_5);
+                }
             }
             EXPECT_TRUE(s.st().userEdited);
 
@@ -182,7 +184,9 @@ TEST(TypedNumbers, Codes) {
         SCOPED_TRACE(c.text);
         const TypedCode code = typedCode(c.text);
         EXPECT_EQ(code.valid, c.valid);
-        if (c.valid) EXPECT_EQ(code.value, c.value);
+        if (c.valid) {
+            EXPECT_EQ(code.value, c.value);
+        }
         EXPECT_EQ(code.problem.empty(), c.valid);
     }
 }

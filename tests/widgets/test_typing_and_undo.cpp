@@ -157,6 +157,32 @@ class TypingAndUndoTest : public QObject {
         QCOMPARE(st().PS.dTemperatur, 20.0);
     }
 
+    // A cell editor: Escape gives the cell back what it held, Ctrl+Z takes the typing back and
+    // closes the editor, so that what it shows cannot be stored again.
+    void typingInACellIsTakenBackByEscapeAndByCtrlZ_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("Ctrl+Z") << false;
+    }
+    void typingInACellIsTakenBackByEscapeAndByCtrlZ() {
+        QFETCH(bool, escape);
+        focusCell(1, 8);
+        grid()->edit(grid()->currentIndex());
+        auto* line = grid()->viewport()->findChild<QLineEdit*>();
+        QVERIFY(line);
+        line->selectAll();
+        QTest::keyClicks(line, "150");
+        QCOMPARE(st().PZ[0].dDist, 150.0);
+        if (escape)
+            QTest::keyClick(line, Qt::Key_Escape);
+        else
+            QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(!grid()->viewport()->findChild<QLineEdit*>());
+        QCOMPARE(st().PZ[0].dDist, 101.0);
+        QCOMPARE(grid()->model()->index(1, 8).data().toString(), QString("  101.000"));
+        QVERIFY(!form->windowTitle().endsWith(" *"));
+    }
+
     void theUndoMenuTellsWhatOfTheFileCanBeTakenBack() {
         QMenu* menu = form->undoMenu();
         QAction* fileUndo = form->fileUndoAction();

@@ -109,7 +109,16 @@ void markEdit(QLineEdit* edit, const std::string& problem) {
 class ImmediateDelegate : public QStyledItemDelegate {
   public:
     ImmediateDelegate(Editor& editor, std::function<void()> edited, QObject* parent)
-        : QStyledItemDelegate(parent), editor_(editor), edited_(std::move(edited)) {}
+        : QStyledItemDelegate(parent), editor_(editor), edited_(std::move(edited)) {
+        // Escape in the editor gives the cell back what it held: what was typed is stored
+        // already, keystroke by keystroke.
+        QObject::connect(
+            this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* w, EndEditHint hint) {
+                if (hint != RevertModelCache || !w->property(kTyped).toBool()) return;
+                editor_.typingCancelled(w->property(kRow).toInt(), w->property(kCol).toInt());
+                edited_();
+            });
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -122,6 +131,8 @@ class ImmediateDelegate : public QStyledItemDelegate {
             } else if (column.kind == GridColumnKind::Real) {
                 line->setValidator(new DecimalPointValidator(line));
             }
+            line->setProperty(kRow, row);
+            line->setProperty(kCol, col);
             QObject::connect(line, &QLineEdit::textEdited, line,
                              [this, line, row, col](const QString& t) {
                                  line->setProperty(kTyped, true);
@@ -144,6 +155,8 @@ class ImmediateDelegate : public QStyledItemDelegate {
 
   private:
     static constexpr const char* kTyped = "typedInto";
+    static constexpr const char* kRow = "gridRow";
+    static constexpr const char* kCol = "gridColumn";
     Editor& editor_;
     std::function<void()> edited_;
 };
@@ -260,9 +273,15 @@ void TForm1::buildToolbar() {
         });
     lock->setCheckable(true);
     add(ToolButton::Undo, themeIcon("edit-undo", s->standardIcon(QStyle::SP_ArrowBack)),
-        "Rückgängig", [this] { run(&Editor::undo); });
+        "Rückgängig", [this] {
+            endCellEditing();
+            run(&Editor::undo);
+        });
     add(ToolButton::Redo, themeIcon("edit-redo", s->standardIcon(QStyle::SP_ArrowForward)),
-        "Wiederholen", [this] { run(&Editor::redo); });
+        "Wiederholen", [this] {
+            endCellEditing();
+            run(&Editor::redo);
+        });
     add(ToolButton::KnobCorrection, knobIcon(), "Tafelhöhenkorrektur wegen Knopfdurchmesser",
         [this] { run(&Editor::ToolButton12Click); });
     add(ToolButton::ExportBeb, bebIcon(), "BEB Datei erzeugen",
@@ -763,6 +782,17 @@ bool TForm1::gridEditing() const {
     QWidget* focus = QApplication::focusWidget();
     return focus && (StringGrid1->viewport()->isAncestorOf(focus) ||
                      StringGrid1->frozenView()->viewport()->isAncestorOf(focus));
+}
+
+void TForm1::endCellEditing() {
+    QWidget* focus = QApplication::focusWidget();
+    for (QTableView* view : {static_cast<QTableView*>(StringGrid1), StringGrid1->frozenView()})
+        if (focus && view->viewport()->isAncestorOf(focus)) {
+            emit view->itemDelegate()->commitData(focus);
+            emit view->itemDelegate()->closeEditor(focus, QAbstractItemDelegate::NoHint);
+            view->setFocus();
+            return;
+        }
 }
 
 void TForm1::refreshPanel() {

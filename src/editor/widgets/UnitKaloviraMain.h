@@ -87,6 +87,8 @@ class TForm1 : public QMainWindow {
     void refreshFieldMarks();
     void refreshUndo();
     bool gridEditing() const;
+    // An open cell editor is closed before undo or redo: what it holds is stored already.
+    void endCellEditing();
 
     std::unique_ptr<QtUserInterface> ui_;
     UserInterface* dialogs_ = nullptr; // the Qt one or the tests' script
