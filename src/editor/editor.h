@@ -233,7 +233,7 @@ class Editor {
                     const std::function<std::vector<ByteRange>(ByteFile&)>& replaced);
     // After the change went through: it is the one that can be taken back.
     void keepFileUndo(PendingFileUndo&& change);
-    void dropFileUndo(std::string why);
+    void dropFileUndo(const std::string& why);
     // The station shown was read: its history starts anew.
     void stationRead();
     // Reads and shows the station at offset; a failed read leaves no station shown.

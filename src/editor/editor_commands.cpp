@@ -169,7 +169,7 @@ std::string fileNameOf(const std::string& path) {
 }
 
 std::string limitsText(const Limits& l) {
-    auto trimmed = [](std::string s) { return s.substr(s.find_first_not_of(' ')); };
+    auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
     return "Hz " + trimmed(formatFixed(l.MaxHz, 9, 4)) + " gon, V " +
            trimmed(formatFixed(l.MaxZD, 9, 4)) + " gon, DI " + trimmed(formatFixed(l.MaxDI, 9, 3)) +
            " m, dH " + trimmed(formatFixed(l.MaxDH, 9, 3)) + " m";

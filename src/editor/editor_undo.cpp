@@ -42,7 +42,7 @@ void Editor::keepFileUndo(PendingFileUndo&& change) {
     fileUndoGone_.clear();
 }
 
-void Editor::dropFileUndo(std::string why) {
+void Editor::dropFileUndo(const std::string& why) {
     if (!fileUndo_) return;
     fileUndoGone_ = fileUndo_->label + " kann nicht mehr zurückgenommen werden: " + why;
     fileUndo_.reset();

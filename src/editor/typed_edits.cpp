@@ -119,6 +119,7 @@ ReappliedEdits reapplyEdits(const std::vector<TypedEdit>& edits, const ShownStat
 
 std::vector<std::string> editLines(const std::vector<TypedEdit>& edits) {
     std::vector<std::string> lines;
+    lines.reserve(edits.size());
     for (const TypedEdit& e : edits)
         lines.push_back(e.what + ": " + e.typed);
     return lines;

@@ -41,9 +41,9 @@ const Place kPlaces[] = {
     {"F", true, FieldEditFernrohr, 1.5, [](const EditorState& st) { return st.PS.dFernrohr; }, 48,
      "1.5"},
     {"Zielpunkt T1, DI", false, 8, 101.0, [](const EditorState& st) { return st.PZ[0].dDist; },
-     kTarget1 + 8 * 12, "    1.500"},
+     kTarget1 + std::size_t{8} * 12, "    1.500"},
     {"Zielpunkt T1, Exz", false, 9, 0.05, [](const EditorState& st) { return st.PZ[0].dExz; },
-     kTarget1 + 8 * 13, "  1.500"},
+     kTarget1 + std::size_t{8} * 13, "  1.500"},
 };
 
 struct Typed {
