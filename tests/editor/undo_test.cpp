@@ -195,6 +195,24 @@ TEST(Undo, TheLastChangeOfTheFileIsTakenBackByteForByte) {
     }
 }
 
+// Deleting the only station leaves an empty file that no index can be read from; taking it
+// back still gives the station back.
+TEST(Undo, TheOnlyStationComesBack) {
+    Session s(BinBuilder().station(simpleStation("A", 2)));
+    const std::string before = s.file();
+    s.ed.ToolButton5Click(true);
+    s.ui.answers = {true};
+    s.ed.ToolButton7Click();
+    ASSERT_EQ(s.file().size(), 0u);
+    s.ui.errors.clear();
+    s.ui.answers = {true};
+    s.ed.undo();
+    EXPECT_TRUE(s.ui.errors.empty()) << s.ui.errors.front();
+    EXPECT_EQ(s.file(), before);
+    EXPECT_EQ(s.st().fields[FieldEditPS], "A");
+    EXPECT_EQ(s.ed.statusText(), "Zurückgenommen: Löschen des Standpunkts A");
+}
+
 TEST(Undo, AnAppendIsTakenBack) {
     Session s(threeStations());
     const std::string before = s.file();
