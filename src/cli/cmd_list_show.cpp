@@ -88,7 +88,7 @@ int runShow(const ParsedArgs& args, Io& io) {
         io.out << titles[f] << '\t' << st.fields[static_cast<std::size_t>(f)] << '\n';
     io.out << '\n';
     for (int r = 0; r < st.grid.rowCount(); ++r) {
-        const auto& row = st.grid.row(r);
+        const auto row = gridRowTexts(st, r);
         for (int c = 0; c < GridModel::kColumns; ++c) {
             if (c) io.out << '\t';
             io.out << row[static_cast<std::size_t>(c)];

@@ -1,6 +1,6 @@
 #include "editor/csv_export.h"
 
-#include "computations/station_with_means.h"
+#include "computations/face_means.h"
 #include "editor/display_data.h"
 #include "editor/grid_columns.h"
 #include "io/document_file.h"
@@ -8,6 +8,7 @@
 #include "io/file_ops.h"
 #include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
+#include "measurement/verify.h"
 #include "text/cp1252.h"
 #include "text/file_names.h"
 #include "text/number_format.h"
@@ -135,7 +136,17 @@ std::uint64_t exportCsv(const std::string& measurementPath, const std::string& c
     TStandpunkt ps{};
     TZielpunkte pz{};
     while (!bin.atEnd()) {
-        readStationWithMeans(bin, ps, pz);
+        const std::uint64_t offset = bin.position();
+        readStationV2(bin, ps, pz);
+        // A spreadsheet would take NAN or INF for a number: the table is not written.
+        forEachNonFinite(ps, pz, targetCount(ps.iZiele), [&](const NonFiniteField& f) {
+            throw KaloviraError(nonFiniteText(ps, pz, f) + " (Block bei Offset " +
+                                    std::to_string(offset) + ") – " + csvPath +
+                                    " wurde nicht geschrieben; \"kalovira verify\" nennt alle "
+                                    "solchen Werte",
+                                ErrorKind::DamagedFile, 0, static_cast<std::int64_t>(offset));
+        });
+        faceMeans(ps, pz);
         appendCsvRows(text, ps, pz);
         rows += static_cast<std::uint64_t>(std::min(targetCount(ps.iZiele), kMaxZiele));
         if (text.size() >= (1u << 20)) {

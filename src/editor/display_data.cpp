@@ -1,6 +1,8 @@
 #include "editor/display_data.h"
 
 #include "computations/geodesy.h"
+#include "editor/station_fields.h"
+#include "measurement/verify.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
@@ -15,6 +17,15 @@ std::string trimmed(const std::string& s) {
     if (b == std::string::npos) return {};
     std::size_t e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
+}
+
+// "%w.df", or the word for a value that is none.
+std::string numberText(double value, int width, int decimals) {
+    return std::isfinite(value) ? formatFixed(value, width, decimals) : kNotFiniteText;
+}
+
+std::string notFiniteProblem(double value) {
+    return "In der Datei steht hier keine Zahl, sondern " + nonFiniteName(value);
 }
 
 bool shown(ShownWhen when, const TZielpunkt& t, double value) {
@@ -52,6 +63,12 @@ GridModel::Row gridHeaders(const TStandpunkt& ps) {
 
 namespace {
 
+// The number a column shows: its field, or what it derives.
+double numberIn(const GridColumn& column, const TZielpunkt& t) {
+    const auto* real = std::get_if<double TZielpunkt::*>(&column.field);
+    return real ? t.**real : column.derived(t);
+}
+
 std::string cellText(const GridColumn& column, const TZielpunkt& t) {
     const bool sun = isSunPointing(t);
     if (sun && !column.onSunPointing) return {};
@@ -61,8 +78,8 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
         return cp1252ToUtf8(fieldText(t.**remark));
     if (const auto* code = std::get_if<std::uint32_t TZielpunkt::*>(&column.field))
         return formatInt(t.**code, column.format.width);
-    const auto* real = std::get_if<double TZielpunkt::*>(&column.field);
-    const double value = real ? t.**real : column.derived(t);
+    const double value = numberIn(column, t);
+    if (!std::isfinite(value)) return kNotFiniteText; // also where an absent value would be empty
     if (!shown(column.shownWhen, t, value)) return {};
     const NumberFormat& f = sun && column.sunFormat.width > 0 ? column.sunFormat : column.format;
     std::string text = formatFixed(value, f.width, f.decimals);
@@ -73,7 +90,9 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
 
 bool completeHeightDifference(const TStandpunkt& ps, TZielpunkt& t) {
     if (isSunPointing(t) || t.dDH != 0 || !(t.dDist > 0) || !(t.dZD0 > 0)) return false;
-    t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
+    const double dh = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
+    if (!std::isfinite(dh)) return false; // from a damaged value: nothing to save in its place
+    t.dDH = dh;
     return true;
 }
 
@@ -84,9 +103,48 @@ GridModel::Row targetRowTexts(const TZielpunkt& t) {
     return row;
 }
 
+std::string gridCellText(const EditorState& st, int row, int col) {
+    const GridModel& g = st.grid;
+    if (row < 0 || row >= g.rowCount() || col < 0 || col >= GridModel::kColumns) return {};
+    if (row == 0) return std::string(gridHeaders(st.PS)[static_cast<std::size_t>(col)]);
+    if (const RefusedText* refused = g.refusedAt(row, col)) return refused->text;
+    return cellText(gridColumn(col), st.PZ[static_cast<std::size_t>(row - 1)]);
+}
+
+GridModel::Row gridRowTexts(const EditorState& st, int row) {
+    GridModel::Row texts;
+    for (int c = 0; c < GridModel::kColumns; ++c)
+        texts[static_cast<std::size_t>(c)] = gridCellText(st, row, c);
+    return texts;
+}
+
+std::string gridCellProblem(const EditorState& st, int row, int col) {
+    const GridModel& g = st.grid;
+    if (row < 1 || row >= g.rowCount() || col < 0 || col >= GridModel::kColumns) return {};
+    if (const RefusedText* refused = g.refusedAt(row, col)) return refused->problem;
+    const GridColumn& column = gridColumn(col);
+    const TZielpunkt& t = st.PZ[static_cast<std::size_t>(row - 1)];
+    if (column.isText() || std::holds_alternative<std::uint32_t TZielpunkt::*>(column.field) ||
+        (isSunPointing(t) && !column.onSunPointing))
+        return {};
+    const double value = numberIn(column, t);
+    return std::isfinite(value) ? std::string() : notFiniteProblem(value);
+}
+
+std::string stationFieldProblem(const EditorState& st, StationField field) {
+    const std::string& refused = st.fieldProblems[static_cast<std::size_t>(field)];
+    if (!refused.empty()) return refused;
+    if (field == FieldEditZeit && !std::isfinite(st.PS.dZeit)) return notFiniteProblem(st.PS.dZeit);
+    const auto* real = std::get_if<double TStandpunkt::*>(&stationFieldSpec(field).member);
+    if (!real || std::isfinite(st.PS.**real)) return {};
+    return notFiniteProblem(st.PS.**real);
+}
+
 void ClearDisplay(EditorState& st) {
     for (std::string& text : st.fields)
         text.clear();
+    for (std::string& problem : st.fieldProblems)
+        problem.clear();
     GridModel& g = st.grid;
     g.setRowCount(0);
     g.setFixedRows(0);
@@ -103,29 +161,29 @@ void DisplayData(EditorState& st) {
     st.fields[FieldComboPS] = name;
     st.fields[FieldEditPS] = name;
     st.fields[FieldEditPSCode] = std::to_string(ps.iCode);
-    st.fields[FieldEditPSDruck] = formatFixed(ps.dLuftDruck, 6, 2);
-    st.fields[FieldEditPSTemp] = formatFixed(ps.dTemperatur, 3, 1);
-    st.fields[FieldEditFernrohr] = formatFixed(ps.dFernrohr, 6, 3);
-    st.fields[FieldEditEDM] = formatFixed(ps.dEDM, 6, 3);
+    st.fields[FieldEditPSDruck] = numberText(ps.dLuftDruck, 6, 2);
+    st.fields[FieldEditPSTemp] = numberText(ps.dTemperatur, 3, 1);
+    st.fields[FieldEditFernrohr] = numberText(ps.dFernrohr, 6, 3);
+    st.fields[FieldEditEDM] = numberText(ps.dEDM, 6, 3);
     st.fields[FieldEditTag] = dateText(ps);
-    st.fields[FieldEditZeit] = formatFixed(ps.dZeit, 4, 2);
+    st.fields[FieldEditZeit] = numberText(ps.dZeit, 4, 2);
     st.fields[FieldEditPSBem] = cp1252ToUtf8(fieldText(ps.sBem));
+    for (std::string& problem : st.fieldProblems)
+        problem.clear();
 
     GridModel& g = st.grid;
     const int n = targetCount(ps.iZiele) > kMaxZiele ? kMaxZiele : targetCount(ps.iZiele);
+    g.setRowCount(0); // no refused text of an earlier station survives
     g.setRowCount(n + 1);
     g.resetColumnWidths();
-    g.setFixedRows(0);
-    g.row(0) = gridHeaders(ps);
-    g.widenForRow(0, st.measure);
+    g.widenForRow(gridHeaders(ps), st.measure);
     g.setFixedRows(n > 0 ? 1 : 0);
     g.setCurrent(n > 0 ? 1 : 0, g.currentCol());
 
     for (int r = 1; r <= n; ++r) {
         TZielpunkt& t = st.PZ[static_cast<std::size_t>(r - 1)];
         if (completeHeightDifference(ps, t)) st.Modified = true;
-        g.row(r) = targetRowTexts(t);
-        g.widenForRow(r, st.measure);
+        g.widenForRow(targetRowTexts(t), st.measure);
     }
     ++st.displayRevision;
 }

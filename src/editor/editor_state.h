@@ -58,8 +58,11 @@ struct EditorState {
 
     GridModel grid;                                      // StringGrid1
     std::array<std::string, StationFieldCount> fields{}; // station row texts (UTF-8)
-    TextMeasure measure;                                 // grid font metrics
-    std::uint64_t displayRevision = 0;                   // bumped by every DisplayData
+    // Why the text of a station field is no value of it (empty: it is one); such a text is
+    // never stored, and the station is not saved while any is there.
+    std::array<std::string, StationFieldCount> fieldProblems{};
+    TextMeasure measure;               // grid font metrics
+    std::uint64_t displayRevision = 0; // bumped by every DisplayData
 };
 
 } // namespace kal

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,8 @@ TEST(EditorOpenDamaged, TellsWhatAndWhereThenShowsWhatCanBeRead) {
                                   .bytes();
     StationSpec backwards = simpleStation("B", 2);
     backwards.link = 1; // leads back to the first block
+    StationSpec notFinite = simpleStation("B", 2);
+    notFinite.targets[0].exz = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         std::string bytes;
@@ -110,6 +113,15 @@ TEST(EditorOpenDamaged, TellsWhatAndWhereThenShowsWhatCanBeRead) {
          "Offset 667: Block abgeschnitten", 3},
         {"bytes after the last block", sound + std::string(10, '\0'),
          "Offset 924: 10 überzählige Bytes am Dateiende", 3},
+        {"infinity in a target",
+         BinBuilder()
+             .station(simpleStation("A", 1))
+             .station(notFinite)
+             .station(simpleStation("C", 1))
+             .bytes(),
+         "Offset 257: Standpunkt B, Zielpunkt T1 (Nr. 1), Feld dExz: +unendlich statt einer Zahl "
+         "(Byte 485)",
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
