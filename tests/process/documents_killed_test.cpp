@@ -88,11 +88,13 @@ TEST_P(DocumentsKilled, LeaveThePreviousDocumentOrTheCompleteNewOne) {
         whileWriting += writing || beingWritten(document);
         afterKill("kill after " + std::to_string(at) + " s");
     }
-    for (int i = 0; i < 6; ++i) {
+    // A document written at the end in one go leaves a short window: look often, until a few
+    // kills have landed in it.
+    for (int i = 0; i < 40 && whileWriting < 4; ++i) {
         reset();
         KaloviraProcess p(args, dir.path(""));
         if (p.killWhen([&] { return beingWritten(document); },
-                       std::uniform_int_distribution<int>(200, 5000)(rng),
+                       std::uniform_int_distribution<int>(20, 2000)(rng),
                        static_cast<unsigned>(rng()))) {
             ++whileWriting;
             afterKill("kill while writing");
