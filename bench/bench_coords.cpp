@@ -3,7 +3,7 @@
 // Usage: bench_coords [SIZE_MB]   (default 100)
 #include "bench_support.h"
 #include "generated_network.h"
-#include "network/approximate_coordinates.h"
+#include "network/network_computation.h"
 #include "network/observed_network.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     Network net;
     for (int r = 0; r < kRuns; ++r) {
         t0 = std::chrono::steady_clock::now();
-        net = approximateCoordinates(path);
+        net = computeNetwork(path);
         times.push_back(seconds(t0));
     }
     std::sort(times.begin(), times.end());

@@ -7,6 +7,7 @@
 
 #include "io/error.h"
 #include "network/gama_export.h"
+#include "network/network_computation.h"
 #include "network/sketch_svg.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ using namespace kal;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = fuzz::writeInput("NETZ.BIN", data, size);
     try {
-        const Network net = approximateCoordinates(path);
+        const Network net = computeNetwork(path);
         for (const NetworkPoint& p : net.points) {
             if (p.determinations == 0) continue;
             FUZZ_REQUIRE(std::isfinite(p.y) && std::isfinite(p.x));

@@ -1,5 +1,4 @@
 #include "cli/command_list.h"
-#include "editor/settings.h"
 #include "network/gama_export.h"
 #include "text/number_format.h"
 
@@ -10,11 +9,6 @@
 namespace kal::cli {
 
 namespace {
-
-GamaStdevs settingsStdevs() {
-    const std::string file = editorSettingsFile();
-    return file.empty() ? GamaStdevs{} : ReadGamaStdevs(file);
-}
 
 // "MM PPM": two numbers from 0 on, not both 0.
 bool parseDistanceStdev(const std::string& text, GamaStdevs& stdevs) {
@@ -42,7 +36,8 @@ int badUsage(Io& io, const std::string& problem) {
 int runGama(const ParsedArgs& args, Io& io) {
     GamaExportRequest request;
     request.measurementPath = args.positional(0);
-    request.stdevs = settingsStdevs();
+    request.stdevs = editorGamaStdevs();
+    request.origin = originArgument(args);
     for (const auto& [option, field] : {std::pair{"--direction-stdev", &GamaStdevs::directionMgon},
                                         std::pair{"--zenith-stdev", &GamaStdevs::zenithMgon}}) {
         if (!args.has(option)) continue;
@@ -59,6 +54,13 @@ int runGama(const ParsedArgs& args, Io& io) {
 
     const GamaExportResult r = exportGama(request);
     io.out << r.path << '\n';
+    if (!r.withoutCoordinates.empty()) {
+        // gama-local may place them itself where the observations allow.
+        io.err << r.withoutCoordinates.size() << " Punkt(e) ohne Näherungskoordinaten:";
+        for (const std::string& name : r.withoutCoordinates)
+            io.err << ' ' << name;
+        io.err << '\n';
+    }
     if (r.fit)
         io.out << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
                << formatFixed(r.fit->scale, 0, 6) << ", Drehung "

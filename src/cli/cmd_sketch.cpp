@@ -11,12 +11,13 @@ int runSketch(const ParsedArgs& args, Io& io) {
     // The picture replaces its file as a whole: never the measurements.
     if (sameFile(args.positional(0), args.positional(1)))
         throw KaloviraError("Die SVG-Datei wäre die Messdatei selbst: " + args.positional(1));
-    const Network net = approximateCoordinates(args.positional(0), originArgument(args));
-    // Points are marked by the distance limit the data check uses.
-    const NetworkSketch sketch = sketchOf(net, editorLimits().MaxDI);
+    const NetworkOptions options = networkOptions(args);
+    const Network net = computeNetwork(args.positional(0), options);
+    const NetworkSketch sketch = sketchOf(net, options.spreadLimit);
     writeSketchSvg(args.positional(1), sketch, {});
     io.out << args.positional(1) << ": " << sketch.points.size() << " Punkte, "
            << sketch.lines.size() << " Linien\n";
+    printNotes(net, io);
     return 0;
 }
 

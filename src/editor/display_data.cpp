@@ -1,6 +1,6 @@
 #include "editor/display_data.h"
 
-#include "computations/geodesy.h"
+#include "computations/height_difference.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
@@ -72,7 +72,7 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
 } // namespace
 
 bool completeHeightDifference(const TStandpunkt& ps, TZielpunkt& t) {
-    if (isSunPointing(t) || t.dDH != 0 || !(t.dDist > 0) || !(t.dZD0 > 0)) return false;
+    if (isSunPointing(t) || t.dDH != 0 || !heightDifferenceDerived(t)) return false;
     t.dDH = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
     return true;
 }

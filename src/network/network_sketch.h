@@ -2,7 +2,7 @@
 // What the network sketch draws, the same for the window and the SVG file: the reached points
 // at their approximate coordinates and each pair of points observed from one to the other as
 // one line, however often it was measured.
-#include "network/approximate_coordinates.h"
+#include "network/network.h"
 
 #include <cstddef>
 #include <cstdint>

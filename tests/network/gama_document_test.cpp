@@ -1,10 +1,12 @@
 #include "computations/face_means.h"
+#include "computations/geodesy.h"
 #include "network/gama_document.h"
 #include "xml_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace kal;
 using kaltest::parseXml;
@@ -50,12 +52,21 @@ Block block(const std::string& station, std::vector<Target> targets, double fern
     return b;
 }
 
+ObservedNetwork networkOf(const std::vector<Block>& blocks) {
+    ObservedNetwork net;
+    for (const Block& b : blocks)
+        addObservedBlock(net, b.ps, b.pz, 0);
+    return net;
+}
+
 std::string document(const std::vector<GamaPoint>& points, const std::vector<Block>& blocks,
                      const GamaStdevs& stdevs = {}) {
+    const ObservedNetwork net = networkOf(blocks);
     std::string out;
     appendGamaHead(out, "Netz", stdevs, points);
-    for (const Block& b : blocks)
-        appendGamaCluster(out, b.ps, b.pz);
+    for (std::uint32_t b = 0; b < net.blocks.size(); ++b)
+        appendGamaCluster(out, net, b, stdevs);
+    appendGamaHeightDifferences(out, net, stdevs);
     appendGamaTail(out);
     return out;
 }
@@ -124,10 +135,11 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
         const char* what;
         Target target;
         double edm;
-        // element, value, from_dh, to_dh ("(none)" where absent)
-        std::vector<std::array<std::string, 4>> expected;
+        // element, value, from_dh, to_dh, stdev ("(none)" where absent)
+        std::vector<std::array<std::string, 5>> expected;
+        Target other = reference(); // the set-up's other target
     } cases[] = {
-        {"both faces, slope distance, zenith",
+        {"distance meter and reflector elsewhere: reduced to the telescope and the board",
          {.name = "P",
           .hz1 = 100.0002,
           .hz2 = 299.9998,
@@ -137,45 +149,100 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
           .tafel = 1.3,
           .reflektor = 1.25},
          1.62,
-         {{"direction", "100.000000", "(none)", "(none)"},
-          {"s-distance", "123.4567", "1.6200", "1.2500"},
-          {"z-angle", "99.500000", "1.5000", "1.3000"}}},
-        {"distance meter height 0 means the telescope height",
+         {{"direction", "100.000000", "(none)", "(none)", "(none)"},
+          {"s-distance", "123.4579", "1.5000", "1.3000", "(none)"},
+          {"z-angle", "99.500000", "1.5000", "1.3000", "(none)"}}},
+        {"without a zenith angle the slope distance keeps its own heights",
          {.name = "P", .hz1 = 10, .dist = 50, .reflektor = 0.2},
          0,
-         {{"direction", "10.000000", "(none)", "(none)"},
-          {"s-distance", "50.0000", "1.5000", "0.2000"}}},
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"s-distance", "50.0000", "1.5000", "0.2000", "(none)"}}},
         {"face II only is turned to face I",
          {.name = "P", .hz2 = 50, .zd2 = 301},
          0,
-         {{"direction", "250.000000", "(none)", "(none)"},
-          {"z-angle", "99.000000", "1.5000", "0.0000"}}},
+         {{"direction", "250.000000", "(none)", "(none)", "(none)"},
+          {"z-angle", "99.000000", "1.5000", "0.0000", "50.000"}}},
+        {"one face corrected by the collimation and index error of the others",
+         {.name = "P", .hz1 = 10.001, .zd1 = 95.0012},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"z-angle", "95.000000", "1.5000", "0.0000", "(none)"}},
+         {.name = "R", .hz1 = 0.001, .hz2 = 199.999, .zd1 = 99.0012, .zd2 = 301.0012}},
+        {"faces I and II only, nothing to correct them by: less weight",
+         {.name = "P", .hz2 = 210},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)", "50.000"}},
+         {.name = "R", .hz1 = 0}},
         {"eccentric target: the reduced horizontal distance",
          {.name = "P", .hz1 = 10, .zd1 = 100, .dist = 80, .exz = 0.15},
          0,
-         {{"direction", "10.000000", "(none)", "(none)"},
-          {"distance", "80.1500", "(none)", "(none)"},
-          {"z-angle", "100.000000", "1.5000", "0.0000"}}},
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"distance", "80.1500", "(none)", "(none)", "(none)"},
+          {"z-angle", "100.000000", "1.5000", "0.0000", "50.000"}}},
         {"horizontal distance only",
          {.name = "P", .hz1 = 10, .strecke = 42.1},
          0,
-         {{"direction", "10.000000", "(none)", "(none)"},
-          {"distance", "42.1000", "(none)", "(none)"}}},
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"distance", "42.1000", "(none)", "(none)", "(none)"}}},
         {"direction only",
          {.name = "P", .hz1 = 399.99999},
          0,
-         {{"direction", "399.999990", "(none)", "(none)"}}},
+         {{"direction", "399.999990", "(none)", "(none)", "(none)"}}},
     };
     for (const Case& c : cases) {
         const XmlElement root =
-            parseXml(document({}, {block("S", {reference(), c.target}, 1.5, c.edm)}));
-        std::vector<std::array<std::string, 4>> got;
+            parseXml(document({}, {block("S", {c.other, c.target}, 1.5, c.edm)}));
+        std::vector<std::array<std::string, 5>> got;
         for (const XmlElement& o : observations(root).only("obs").children)
             if (o.attribute("to") == "P")
-                got.push_back(
-                    {o.name, o.attribute("val"), o.attribute("from_dh"), o.attribute("to_dh")});
+                got.push_back({o.name, o.attribute("val"), o.attribute("from_dh"),
+                               o.attribute("to_dh"), o.attribute("stdev")});
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+TEST(GamaDocument, StoredHeightDifferencesOnlyWhereNothingMeasuredGivesThem) {
+    // P: a stored 5.000 beside a slope and a zenith distance, which give the height difference
+    // as the BEB export writes it; Q: a stored one beside a horizontal distance only.
+    Block b = block("S", {{.name = "P", .hz1 = 0, .zd1 = 95, .dist = 100},
+                          {.name = "Q", .hz1 = 100, .strecke = 80}});
+    b.pz[0].dDH = 5;
+    const ObservedNetwork net = networkOf({b});
+    EXPECT_NEAR(net.targets[0].heightDifference, std::cos(95 / kRho) * 100 + 1.5, 1e-9);
+    std::string out;
+    EXPECT_EQ(appendGamaHeightDifferences(out, net, {}), 0);
+    EXPECT_EQ(out, "");
+
+    b.pz[1].dDH = -1.25;
+    EXPECT_EQ(appendGamaHeightDifferences(out, networkOf({b}), {}), 1);
+    const XmlElement dh =
+        parseXml("<r xmlns='x'>" + out + "</r>").only("height-differences").only("dh");
+    EXPECT_EQ(dh.attribute("from"), "S");
+    EXPECT_EQ(dh.attribute("to"), "Q");
+    EXPECT_EQ(dh.attribute("val"), "-1.2500");
+    // The zenith distance's 1 mgon across 80 m, and the centring of both ends: in mm.
+    EXPECT_EQ(dh.attribute("stdev"), "1.892");
+}
+
+TEST(GamaDocument, NamesXmlCannotHoldStayDistinctIds) {
+    struct {
+        std::string name;
+        std::string id;
+    } cases[] = {
+        {"ST\x01", "ST%01"},  {"ST\x02", "ST%02"},     {"A B", "A%20B"},         {"50%", "50%25"},
+        {"50%25", "50%2525"}, {"M\xfcller", "Müller"}, {"<&>", "&lt;&amp;&gt;"}, {"\x7f", "%7F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gamaId(c.name), c.id) << c.id;
+    // Read back from a document, each point is its own.
+    std::vector<GamaPoint> points;
+    for (const auto& c : cases)
+        points.push_back({.name = c.name, .y = 1.0, .x = 2.0});
+    const XmlElement root = parseXml(document(points, {}));
+    std::set<std::string> ids;
+    for (const XmlElement* p : observations(root).all("point"))
+        ids.insert(p->attribute("id"));
+    EXPECT_EQ(ids.size(), std::size(cases));
 }
 
 TEST(GamaDocument, DatumFromWhichPointsAreKnown) {
@@ -236,8 +303,10 @@ TEST(GamaDocument, DamagedValuesAreLeftOut) {
     Block b = block("S", {reference(), {.name = "P", .hz1 = 10, .zd1 = 100, .dist = 5}});
     b.pz[1].dDist = nan;
     b.pz[1].dZD0 = HUGE_VAL;
-    b.pz[0].dHz0 = nan;
+    b.pz[0].dHz1 = b.pz[0].dHz2 = nan;
+    b.pz[1].dZD1 = HUGE_VAL;
     std::string out;
-    EXPECT_EQ(appendGamaCluster(out, b.ps, b.pz), 0); // one direction left: not written
+    // One direction left: not written.
+    EXPECT_EQ(appendGamaCluster(out, networkOf({b}), 0, {}), 0);
     EXPECT_EQ(out, "");
 }

@@ -4,7 +4,7 @@
 #include "editor/widgets/local_path.h"
 #include "editor/widgets/network_sketch_view.h"
 #include "io/document_file.h"
-#include "network/approximate_coordinates.h"
+#include "network/network_computation.h"
 #include "network/sketch_svg.h"
 #include "text/cp1252.h"
 
@@ -36,7 +36,7 @@ std::shared_ptr<ComputedSketch> computeSketch(std::string path, FileStamp stamp,
     c.path = std::move(path);
     c.stamp = stamp;
     try {
-        const Network network = approximateCoordinates(c.path);
+        const Network network = computeNetwork(c.path);
         c.sketch = sketchOf(network, spreadLimit);
         if (network.origin < network.points.size())
             c.origin = cp1252ToUtf8(network.points[network.origin].name);
