@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string before(reinterpret_cast<const char*>(data + 4), fileLength);
 
     bool restored = false;
-    setJournalNoticeHandler(
-        [&](const std::string& text) { restored = restored || text.find("zurückgenommen") != std::string::npos; });
+    setJournalNoticeHandler([&](const std::string& text) {
+        restored = restored || text.find("zurückgenommen") != std::string::npos;
+    });
     try {
         MeasurementFile f(path, FileMode::Read);
         f.close();

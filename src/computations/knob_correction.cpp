@@ -10,8 +10,8 @@
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace kal {
 
@@ -176,12 +176,10 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
             LiesKnopfblock(f, knobs[from].first, blk);
             bool changes = false;
             for (std::size_t k = from; k < to; ++k)
-                changes = changes ||
-                          blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)].dZD0 > 0;
+                changes = changes || blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)].dZD0 > 0;
             if (changes) { // otherwise neither changed nor written
-                blocks.push_back({knobs[from].first,
-                                  blockLengthV2(static_cast<std::uint32_t>(
-                                      targetCount(blk.PS.iZiele)))});
+                blocks.push_back({knobs[from].first, blockLengthV2(static_cast<std::uint32_t>(
+                                                         targetCount(blk.PS.iZiele)))});
                 knobsOf.emplace_back(from, to);
             }
             from = to;
