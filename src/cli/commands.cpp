@@ -7,7 +7,7 @@ namespace {
 
 const PositionalSpec kFile{"DATEI.BIN"};
 const OptionSpec kOrigin{"--origin", "NAME",
-                         "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
+                         "Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)",
                          ValueKind::Cp1252Name};
 
 OptionSpec limitOption(const char* name, const char* help) {
@@ -67,7 +67,7 @@ const std::vector<Command>& commands() {
             "statt der Punkte jede Beobachtung mit Verbesserung und normierter Verbesserung"}}},
          runCoords},
         {"sketch",
-         "Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen",
+         "Netzskizze als SVG: Punkte mit ihrem Status, alle Beobachtungen, verdächtige markiert",
          {{kFile, {"AUSGABE.svg"}}, {kOrigin}},
          runSketch},
         {"gama",

@@ -103,6 +103,7 @@ adjustHeights(const ObservedNetwork& net, std::vector<std::optional<double>>& he
     HeightModel model(net, heights, partOf, blocks, datumPoints, stdevs);
     const RobustAdjustment adjusted = adjustRobustly(model);
     result.stdev.assign(net.names.size(), NAN);
+    result.check.assign(net.names.size(), 0);
     if (!adjusted.solved) {
         heights = before;
         return result;
@@ -120,6 +121,9 @@ adjustHeights(const ObservedNetwork& net, std::vector<std::optional<double>>& he
         o.suspect = c.suspect;
         result.observations.push_back(o);
     }
+    result.check = pointChecks(model, adjusted, [&](std::uint32_t p) {
+        return std::pair{model.unknown(p), 1};
+    });
     for (std::size_t p = 0; p < net.names.size(); ++p)
         if (model.unknown(p) >= 0)
             result.stdev[p] =

@@ -14,7 +14,8 @@ namespace kal {
 struct HeightAdjustment {
     bool solved = false;
     std::vector<NetworkObservation> observations;
-    std::vector<double> stdev; // per point, m; NaN where not adjusted
+    std::vector<double> stdev;       // per point, m; NaN where not adjusted
+    std::vector<std::uint8_t> check; // as PlaneAdjustment::check
 };
 
 // `heights` are adjusted in place; `blocks` tells which blocks belong to which part.

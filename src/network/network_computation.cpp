@@ -157,9 +157,12 @@ Network computeNetwork(const ObservedNetwork& net, const NetworkOptions& options
                         heightCheck.observations.end());
     StatusInput status;
     status.spreadLimit = options.spreadLimit;
-    status.adjusted = out.adjusted;
     status.observations = &observations;
     status.pointCount = n;
+    if (out.adjusted) {
+        status.planeCheck = &planeCheck.check;
+        status.heightCheck = &heightCheck.check;
+    }
     const std::vector<std::uint8_t> reasons = statusReasons(
         status, determinations, spread, planeCheck.stdev,
         [&](std::uint32_t p) { return propagation.onTwoPoints(p); },

@@ -15,6 +15,9 @@ namespace {
 using SparseMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 using Permutation = Eigen::PermutationMatrix<Eigen::Dynamic, Eigen::Dynamic, int>;
 
+// Core unknowns a point's observations may hold for it to be eliminated first.
+constexpr std::size_t kMaxLeafReach = 64;
+
 // The transpose of a row list: for each column, the rows that hold it.
 void transpose(std::size_t columns, const std::vector<int>& entries,
                const std::vector<std::size_t>& rowStart, std::vector<std::size_t>& columnStart,
@@ -82,11 +85,35 @@ NormalEquations::NormalEquations(std::size_t unknowns, const std::vector<int>& l
     std::vector<int> obsOf;
     transpose(unknowns, observationUnknowns, observationStart, obsOfStart, obsOf);
 
+    // A point seen from very many set-ups would join all of them into one dense block if it
+    // went first: such a point is left to the ordering like the stations.
+    std::vector<int> group = leafGroup;
+    {
+        std::vector<std::size_t> marker(unknowns, SIZE_MAX);
+        for (std::size_t u = 0; u < unknowns; ++u) {
+            if (group[u] < 0) continue;
+            std::size_t reach = 0;
+            for (std::size_t k = obsOfStart[u]; k < obsOfStart[u + 1] && reach <= kMaxLeafReach;
+                 ++k) {
+                const auto obs = static_cast<std::size_t>(obsOf[k]);
+                for (std::size_t q = observationStart[obs]; q < observationStart[obs + 1]; ++q) {
+                    const auto v = static_cast<std::size_t>(observationUnknowns[q]);
+                    if (leafGroup[v] < 0 && marker[v] != u) {
+                        marker[v] = u;
+                        ++reach;
+                    }
+                }
+            }
+            // Both coordinates of a point have the same observations: both go or stay.
+            if (reach > kMaxLeafReach) group[u] = -1;
+        }
+    }
+
     // The core: every unknown that is not a leaf, numbered apart for the ordering.
     std::vector<int> coreIndex(unknowns, -1);
     std::vector<int> core;
     for (std::size_t u = 0; u < unknowns; ++u)
-        if (leafGroup[u] < 0) {
+        if (group[u] < 0) {
             coreIndex[u] = static_cast<int>(core.size());
             core.push_back(static_cast<int>(u));
         }
@@ -118,7 +145,7 @@ NormalEquations::NormalEquations(std::size_t unknowns, const std::vector<int>& l
                 addObservation(obsOf[k]);
                 for (std::size_t q = observationStart[obs]; q < observationStart[obs + 1]; ++q) {
                     const auto leaf = static_cast<std::size_t>(observationUnknowns[q]);
-                    if (leafGroup[leaf] < 0 || leafMarker[leaf] == self) continue;
+                    if (group[leaf] < 0 || leafMarker[leaf] == self) continue;
                     leafMarker[leaf] = self;
                     for (std::size_t p = obsOfStart[leaf]; p < obsOfStart[leaf + 1]; ++p)
                         addObservation(obsOf[p]);
@@ -145,9 +172,9 @@ NormalEquations::NormalEquations(std::size_t unknowns, const std::vector<int>& l
     {
         std::vector<int> leaves;
         for (std::size_t u = 0; u < unknowns; ++u)
-            if (leafGroup[u] >= 0) leaves.push_back(static_cast<int>(u));
+            if (group[u] >= 0) leaves.push_back(static_cast<int>(u));
         std::stable_sort(leaves.begin(), leaves.end(), [&](int a, int b) {
-            return leafGroup[static_cast<std::size_t>(a)] < leafGroup[static_cast<std::size_t>(b)];
+            return group[static_cast<std::size_t>(a)] < group[static_cast<std::size_t>(b)];
         });
         int next = 0;
         for (int u : leaves)

@@ -197,6 +197,7 @@ PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state,
     PlaneModel model(net, state, stdevs);
     const RobustAdjustment adjusted = adjustRobustly(model);
     result.stdev.assign(net.names.size(), NAN);
+    result.check.assign(net.names.size(), 0);
     if (!adjusted.solved) {
         state = before;
         return result;
@@ -218,6 +219,10 @@ PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state,
     }
     // How well each point lies relative to the nearest station that observed it: what an
     // error in its position would be on the ground, whatever the datum is far away.
+    result.check = pointChecks(model, adjusted, [&](std::uint32_t p) {
+        return std::pair{model.pointUnknown(p), 2};
+    });
+    if (!adjusted.normals) return result;
     const NormalEquations& n = *adjusted.normals;
     for (std::size_t i = 0; i < observations.size(); ++i) {
         const auto [s, t] = model.ends(i);

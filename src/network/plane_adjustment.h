@@ -28,6 +28,9 @@ struct PlaneAdjustment {
     // Per point, the largest standard deviation of its position relative to the nearest
     // station that observed it, m; NaN where not adjusted.
     std::vector<double> stdev;
+    // Per point: 1 where the adjustment holds it, 2 where an observation too little
+    // redundant to be tested would also move it (a point seen once): nothing checks it.
+    std::vector<std::uint8_t> check;
 };
 
 // Adjusts `state` in place; where the equations cannot be solved it is left as it was.

@@ -1,5 +1,7 @@
 #include "network/point_status.h"
 
+#include "network/robust_adjustment.h"
+
 #include <cmath>
 
 namespace kal {
@@ -11,23 +13,25 @@ std::vector<std::uint8_t> statusReasons(const StatusInput& in,
                                         const std::function<bool(std::uint32_t)>& onTwoPoints,
                                         const std::function<bool(std::uint32_t)>& checkedAlone) {
     std::vector<std::uint8_t> reasons(in.pointCount, 0);
-    std::vector<char> tested(in.pointCount, 0);
     if (in.observations)
-        for (const NetworkObservation& o : *in.observations) {
+        for (const NetworkObservation& o : *in.observations)
             if (o.suspect) reasons[o.to] |= kFlagged;
-            if (!std::isnan(o.normalised)) tested[o.to] = 1;
-        }
+    auto checkOf = [](const std::vector<std::uint8_t>* v, std::uint32_t p) -> std::uint8_t {
+        return v && p < v->size() ? (*v)[p] : 0;
+    };
     for (std::uint32_t p = 0; p < in.pointCount; ++p) {
         std::uint8_t& r = reasons[p];
-        const bool once = determinations[p] <= 1 && !checkedAlone(p);
-        // Determined once, but another observation of it can be tested: that checks it.
-        if (once && !(in.adjusted && tested[p])) r |= kOnce;
+        const std::uint8_t plane = checkOf(in.planeCheck, p);
+        const std::uint8_t height = checkOf(in.heightCheck, p);
+        const bool adjusted = plane != 0;
+        if (adjusted ? (plane == kUntested || height == kUntested)
+                     : determinations[p] <= 1 && !checkedAlone(p))
+            r |= kOnce;
         if (onTwoPoints(p) && determinations[p] <= 1) r |= kTwoPoints;
         // Determinations that differ tell of a gross error where nothing else can: where the
-        // adjustment tested the point, the observation at fault is flagged instead.
-        if (spread[p] > in.spreadLimit && !(in.adjusted && tested[p])) r |= kSpread;
-        if (in.adjusted && p < relativeStdev.size() && relativeStdev[p] > in.spreadLimit)
-            r |= kWeak;
+        // adjustment tests the point, the observation at fault is flagged instead.
+        if (spread[p] > in.spreadLimit && !(adjusted && plane != kUntested)) r |= kSpread;
+        if (adjusted && p < relativeStdev.size() && relativeStdev[p] > in.spreadLimit) r |= kWeak;
     }
     return reasons;
 }

@@ -12,14 +12,19 @@ namespace kal {
 
 struct StatusInput {
     double spreadLimit = 0.03;
-    bool adjusted = false;
     // With `to` the point's index in the observed network.
     const std::vector<NetworkObservation>* observations = nullptr;
     std::size_t pointCount = 0;
+    // Per point, what the plane and the height adjustment found (kHeld, kUntested), where
+    // they were made; empty where not.
+    const std::vector<std::uint8_t>* planeCheck = nullptr;
+    const std::vector<std::uint8_t>* heightCheck = nullptr;
 };
 
-// StatusReason bits per point. `relativeStdev` may be empty (no adjustment). `checkedAlone`:
-// a point its single determination checks (a part's origin, a free station on three points).
+// StatusReason bits per point. `relativeStdev` may be empty (no adjustment). Where the
+// adjustment holds a point, it tells whether the point is checked; elsewhere a single
+// determination leaves it unchecked, unless `checkedAlone` (a part's origin, a free station
+// on three points).
 std::vector<std::uint8_t> statusReasons(const StatusInput& in,
                                         const std::vector<int>& determinations,
                                         const std::vector<double>& spread,

@@ -112,4 +112,42 @@ RobustAdjustment adjustRobustly(LinearizedModel& model) {
     return result;
 }
 
+std::vector<std::uint8_t>
+pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
+            const std::function<std::pair<int, int>(std::uint32_t)>& unknownsOf) {
+    std::vector<std::uint8_t> check(model.pointCount(), 0);
+    if (!done.solved) return check;
+    for (std::uint32_t p = 0; p < check.size(); ++p)
+        if (unknownsOf(p).first >= 0) check[p] = kHeld;
+    if (!done.normals) return check;
+    const NormalEquations& n = *done.normals;
+    ObservationTerms terms;
+    double misclosure = 0;
+    for (std::size_t i = 0; i < done.checks.size(); ++i) {
+        if (done.checks[i].redundancy >= kTestableRedundancy) continue;
+        terms.count = 0;
+        model.linearize(i, terms, misclosure);
+        const double s = model.stdev(i);
+        const double weight = 1 / (s * s);
+        const auto [a, b] = model.ends(i);
+        for (const std::uint32_t end : {a, b}) {
+            const auto [first, count] = unknownsOf(end);
+            if (first < 0) continue;
+            // How far a unit error of the observation moves the point, against how far it
+            // would move it if the point alone took it up.
+            double moved = 0, own = 0;
+            for (int u = first; u < first + count; ++u) {
+                double g = 0;
+                for (int k = 0; k < terms.count; ++k) {
+                    g += n.covariance(u, terms.unknown[k]) * terms.coefficient[k];
+                    if (terms.unknown[k] == u) own += terms.coefficient[k] * terms.coefficient[k];
+                }
+                moved += g * g;
+            }
+            if (weight * std::sqrt(moved * own) > 0.5) check[end] = kUntested;
+        }
+    }
+    return check;
+}
+
 } // namespace kal

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -52,5 +54,15 @@ struct RobustAdjustment {
 };
 
 RobustAdjustment adjustRobustly(LinearizedModel& model);
+
+inline constexpr std::uint8_t kHeld = 1, kUntested = 2;
+
+// Per point of the model: kHeld where the adjustment holds it, kUntested where an error in an
+// observation with too little redundancy to be tested would land in its coordinates (a point
+// seen once) rather than in an orientation (a block's only sight). `unknownsOf(point)` gives
+// the point's first unknown and their number, or -1.
+std::vector<std::uint8_t>
+pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
+            const std::function<std::pair<int, int>(std::uint32_t)>& unknownsOf);
 
 } // namespace kal
