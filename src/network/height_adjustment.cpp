@@ -94,10 +94,12 @@ class HeightModel final : public LinearizedModel {
 
 } // namespace
 
-HeightAdjustment
-adjustHeights(const ObservedNetwork& net, std::vector<std::optional<double>>& heights,
-              const std::vector<int>& partOf, const std::vector<BlockPlacement>& blocks,
-              const std::vector<std::uint32_t>& datumPoints, const GamaStdevs& stdevs) {
+HeightAdjustment adjustHeights(const ObservedNetwork& net,
+                               std::vector<std::optional<double>>& heights,
+                               const std::vector<int>& partOf,
+                               const std::vector<BlockPlacement>& blocks,
+                               const std::vector<std::uint32_t>& datumPoints,
+                               const GamaStdevs& stdevs, double unseenLimit) {
     HeightAdjustment result;
     const auto before = heights;
     HeightModel model(net, heights, partOf, blocks, datumPoints, stdevs);
@@ -121,7 +123,7 @@ adjustHeights(const ObservedNetwork& net, std::vector<std::optional<double>>& he
         o.suspect = c.suspect;
         result.observations.push_back(o);
     }
-    result.check = pointChecks(model, adjusted, [&](std::uint32_t p) {
+    result.check = pointChecks(model, adjusted, unseenLimit, [&](std::uint32_t p) {
         return std::pair{model.unknown(p), 1};
     });
     for (std::size_t p = 0; p < net.names.size(); ++p)

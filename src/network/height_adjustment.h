@@ -19,9 +19,11 @@ struct HeightAdjustment {
 };
 
 // `heights` are adjusted in place; `blocks` tells which blocks belong to which part.
-HeightAdjustment
-adjustHeights(const ObservedNetwork& net, std::vector<std::optional<double>>& heights,
-              const std::vector<int>& partOf, const std::vector<BlockPlacement>& blocks,
-              const std::vector<std::uint32_t>& datumPoints, const GamaStdevs& stdevs);
+HeightAdjustment adjustHeights(const ObservedNetwork& net,
+                               std::vector<std::optional<double>>& heights,
+                               const std::vector<int>& partOf,
+                               const std::vector<BlockPlacement>& blocks,
+                               const std::vector<std::uint32_t>& datumPoints,
+                               const GamaStdevs& stdevs, double unseenLimit);
 
 } // namespace kal

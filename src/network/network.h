@@ -24,7 +24,7 @@ enum class PointStatus : std::uint8_t {
 enum StatusReason : std::uint8_t {
     kOnce = 1,      // one determination only
     kTwoPoints = 2, // a free station on two known points
-    kWeak = 4,      // its position is uncertain beyond the spread limit
+    kWeak = 4,      // uncertain, or an error too small to be found moves it beyond the limit
     kSpread = 8,    // its determinations differ beyond the spread limit, untested
     kFlagged = 16,  // an observation of it is suspect
 };

@@ -107,9 +107,13 @@ Network computeNetwork(const ObservedNetwork& net, const NetworkOptions& options
     PlaneAdjustment planeCheck;
     HeightAdjustment heightCheck;
     if (options.adjust) {
-        planeCheck = adjustPlane(net, plane, options.stdevs);
+        // An error too small for the test to find may move a point by twice the distance
+        // limit before it counts as weakly determined: at the limit itself, sights of a few
+        // hundred metres at the usual standard deviations would mark most points.
+        const double unseenLimit = 2 * options.spreadLimit;
+        planeCheck = adjustPlane(net, plane, options.stdevs, unseenLimit);
         heightCheck = adjustHeights(net, heights, plane.partOf, plane.blocks, plane.datumPoint,
-                                    options.stdevs);
+                                    options.stdevs, unseenLimit);
         out.adjusted = planeCheck.solved && heightCheck.solved;
         if (!out.adjusted)
             out.notes.push_back("Die Ausgleichung war nicht möglich; die Koordinaten sind "

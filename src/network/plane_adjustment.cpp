@@ -190,8 +190,8 @@ double heightDifferenceStdev(const GamaStdevs& s, const ObservedTarget& t) {
     return std::sqrt(across * across + along * along + 2 * kCentring * kCentring);
 }
 
-PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state,
-                            const GamaStdevs& stdevs) {
+PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state, const GamaStdevs& stdevs,
+                            double unseenLimit) {
     PlaneAdjustment result;
     const PlaneState before = state;
     PlaneModel model(net, state, stdevs);
@@ -219,7 +219,7 @@ PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state,
     }
     // How well each point lies relative to the nearest station that observed it: what an
     // error in its position would be on the ground, whatever the datum is far away.
-    result.check = pointChecks(model, adjusted, [&](std::uint32_t p) {
+    result.check = pointChecks(model, adjusted, unseenLimit, [&](std::uint32_t p) {
         return std::pair{model.pointUnknown(p), 2};
     });
     if (!adjusted.normals) return result;

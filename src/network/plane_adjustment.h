@@ -28,14 +28,13 @@ struct PlaneAdjustment {
     // Per point, the largest standard deviation of its position relative to the nearest
     // station that observed it, m; NaN where not adjusted.
     std::vector<double> stdev;
-    // Per point: 1 where the adjustment holds it, 2 where an observation too little
-    // redundant to be tested would also move it (a point seen once): nothing checks it.
-    std::vector<std::uint8_t> check;
+    std::vector<std::uint8_t> check; // per point: see pointChecks
 };
 
 // Adjusts `state` in place; where the equations cannot be solved it is left as it was.
-PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state,
-                            const GamaStdevs& stdevs);
+// `unseenLimit`: how far an error the test cannot find may move a point unseen, m.
+PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state, const GamaStdevs& stdevs,
+                            double unseenLimit);
 
 // What a direction, a horizontal distance and a height difference are worth, for the
 // adjustment. A single-face reading the set-up cannot correct counts kOneFaceFactor times

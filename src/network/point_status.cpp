@@ -27,6 +27,8 @@ std::vector<std::uint8_t> statusReasons(const StatusInput& in,
         if (adjusted ? (plane == kUntested || height == kUntested)
                      : determinations[p] <= 1 && !checkedAlone(p))
             r |= kOnce;
+        else if (plane == kWeaklyChecked || height == kWeaklyChecked)
+            r |= kWeak;
         if (onTwoPoints(p) && determinations[p] <= 1) r |= kTwoPoints;
         // Determinations that differ tell of a gross error where nothing else can: where the
         // adjustment tests the point, the observation at fault is flagged instead.
@@ -62,7 +64,7 @@ std::string reasonText(std::uint8_t reasons) {
         {kSpread, "Bestimmungen streuen"},
         {kTwoPoints, "freie Station auf 2 Punkten"},
         {kOnce, "einmal bestimmt"},
-        {kWeak, "unsicher bestimmt"},
+        {kWeak, "schwach bestimmt"},
     };
     std::string text;
     for (const auto& [bit, words] : kTexts)

@@ -43,7 +43,8 @@ RobustAdjustment adjustRobustly(LinearizedModel& model) {
             std::make_unique<NormalEquations>(model.unknownCount(), groups, unknowns, start);
     }
     NormalEquations& normals = *result.normals;
-    std::vector<char> rejected(m, 0);
+    std::vector<char>& rejected = result.rejected;
+    rejected.assign(m, 0);
     std::vector<double> correction;
     std::vector<float> largest(model.pointCount());
     ObservationTerms terms;
@@ -106,14 +107,14 @@ RobustAdjustment adjustRobustly(LinearizedModel& model) {
             result.solved = true;
             return result;
         }
-        rejected = std::move(next);
+        rejected.swap(next);
     }
     result.solved = true; // the weights still move; the last adjustment stands
     return result;
 }
 
 std::vector<std::uint8_t>
-pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
+pointChecks(const LinearizedModel& model, const RobustAdjustment& done, double limit,
             const std::function<std::pair<int, int>(std::uint32_t)>& unknownsOf) {
     std::vector<std::uint8_t> check(model.pointCount(), 0);
     if (!done.solved) return check;
@@ -124,7 +125,8 @@ pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
     ObservationTerms terms;
     double misclosure = 0;
     for (std::size_t i = 0; i < done.checks.size(); ++i) {
-        if (done.checks[i].redundancy >= kTestableRedundancy) continue;
+        if (done.rejected[i]) continue; // it moves nothing
+        const double r = done.checks[i].redundancy;
         terms.count = 0;
         model.linearize(i, terms, misclosure);
         const double s = model.stdev(i);
@@ -132,7 +134,7 @@ pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
         const auto [a, b] = model.ends(i);
         for (const std::uint32_t end : {a, b}) {
             const auto [first, count] = unknownsOf(end);
-            if (first < 0) continue;
+            if (first < 0 || check[end] == kUntested) continue;
             // How far a unit error of the observation moves the point, against how far it
             // would move it if the point alone took it up.
             double moved = 0, own = 0;
@@ -144,7 +146,12 @@ pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
                 }
                 moved += g * g;
             }
-            if (weight * std::sqrt(moved * own) > 0.5) check[end] = kUntested;
+            const double perUnit = weight * std::sqrt(moved);
+            if (r < kTestableRedundancy) {
+                if (perUnit * std::sqrt(own) > 0.5) check[end] = kUntested;
+            } else if (perUnit * kFindableError * s / std::sqrt(r) > limit) {
+                check[end] = kWeaklyChecked;
+            }
         }
     }
     return check;

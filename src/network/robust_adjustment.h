@@ -19,6 +19,9 @@ namespace kal {
 inline constexpr double kNormalisedLimit = 3.29;
 // Below this an observation's redundancy is too small to test it.
 inline constexpr double kTestableRedundancy = 0.01;
+// The smallest error the test finds with 80 % certainty, in standard deviations over the root
+// of the redundancy (at the limit above).
+inline constexpr double kFindableError = 4.13;
 
 // The observations and unknowns of one adjustment, linearized where the unknowns are now.
 class LinearizedModel {
@@ -50,19 +53,22 @@ struct RobustAdjustment {
     bool solved = false;
     int rounds = 0; // of weighting
     std::vector<ObservationCheck> checks;
+    std::vector<char> rejected;               // weighed down as gross errors
     std::unique_ptr<NormalEquations> normals; // inverted, for the accuracy of the unknowns
 };
 
 RobustAdjustment adjustRobustly(LinearizedModel& model);
 
-inline constexpr std::uint8_t kHeld = 1, kUntested = 2;
+// What the adjustment says of a point: it holds it (kHeld); an error in an observation too
+// little redundant to be tested would land in its coordinates (kUntested: a point seen once,
+// not an orientation with a block's only sight); an error just too small to be found would
+// move it by more than the limit (kWeaklyChecked). The worst found counts.
+inline constexpr std::uint8_t kHeld = 1, kWeaklyChecked = 2, kUntested = 3;
 
-// Per point of the model: kHeld where the adjustment holds it, kUntested where an error in an
-// observation with too little redundancy to be tested would land in its coordinates (a point
-// seen once) rather than in an orientation (a block's only sight). `unknownsOf(point)` gives
-// the point's first unknown and their number, or -1.
+// Per point of the model; `unknownsOf(point)` gives the point's first unknown and their
+// number (-1: none), `limit` the largest move of a point that is acceptable unseen, m.
 std::vector<std::uint8_t>
-pointChecks(const LinearizedModel& model, const RobustAdjustment& done,
+pointChecks(const LinearizedModel& model, const RobustAdjustment& done, double limit,
             const std::function<std::pair<int, int>(std::uint32_t)>& unknownsOf);
 
 } // namespace kal

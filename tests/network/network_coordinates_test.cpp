@@ -173,20 +173,19 @@ INSTANTIATE_TEST_SUITE_P(
                     .truth = truthWith({}),
                     .occupations = repeatedOccupations,
                     .statuses = {{"A", PointStatus::Controlled}, {"P3", PointStatus::Controlled}}},
-        NetworkCase{.name = "FreeStationOnThreePoints",
-                    .truth = truthWith({}),
-                    .occupations =
-                        [] {
-                            auto occ = repeatedOccupations();
-                            // Nobody sights F; it sees three known points and one new one.
-                            occ.insert(
-                                occ.begin() + 1,
-                                Occupation{"F",
-                                           55,
-                                           {{"C", Both}, {"P2", Both}, {"Q", Both}, {"P3", Both}}});
-                            return occ;
-                        },
-                    .statuses = {{"F", PointStatus::Controlled}, {"Q", PointStatus::Uncontrolled}}},
+        NetworkCase{
+            .name = "FreeStationOnThreePoints",
+            .truth = truthWith({}),
+            .occupations =
+                [] {
+                    auto occ = repeatedOccupations();
+                    // Nobody sights F; it sees three known points around it and a new one.
+                    occ.insert(
+                        occ.begin() + 1,
+                        Occupation{"F", 55, {{"C", Both}, {"B", Both}, {"Q", Both}, {"P2", Both}}});
+                    return occ;
+                },
+            .statuses = {{"F", PointStatus::Controlled}, {"Q", PointStatus::Uncontrolled}}},
         NetworkCase{.name = "SeparatePart",
                     .truth = truthWith({}),
                     .occupations =
@@ -301,22 +300,24 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                     .planted = {{2, 4, 0, 0.4}},
                     .statuses = {{"Q", PointStatus::Uncontrolled}}},
-        NetworkCase{
-            .name = "TwoPartsJoined",
-            .truth = truthWith({{"G", {700, -150, 9}},
-                                {"H", {850, 100, 12}},
-                                {"X1", {800, -300, 10}},
-                                {"X2", {1000, 200, 11}}}),
-            .occupations =
-                [] {
-                    auto occ = repeatedOccupations();
-                    // G and H each see one point of the rest: no free station, but
-                    // together they share two.
-                    occ.push_back({"G", 20, {{"P4", Both}, {"H", Both}, {"X1", Both}}});
-                    occ.push_back({"H", 300, {{"B", Both}, {"G", Both}, {"X2", Both}}});
-                    return occ;
-                },
-            .statuses = {{"G", PointStatus::Controlled}, {"X1", PointStatus::Uncontrolled}}}),
+        NetworkCase{.name = "TwoPartsJoined",
+                    .truth = truthWith({{"G", {700, -150, 9}},
+                                        {"H", {850, 100, 12}},
+                                        {"X1", {800, -300, 10}},
+                                        {"X2", {1000, 200, 11}}}),
+                    .occupations =
+                        [] {
+                            auto occ = repeatedOccupations();
+                            // G and H each see one point of the rest: no free station, but
+                            // together they share two.
+                            occ.push_back({"G", 20, {{"P4", Both}, {"H", Both}, {"X1", Both}}});
+                            occ.push_back({"H", 300, {{"B", Both}, {"G", Both}, {"X2", Both}}});
+                            return occ;
+                        },
+                    // Two shared points give a check, but a weak one.
+                    .statuses = {{"G", PointStatus::Uncontrolled},
+                                 {"X1", PointStatus::Uncontrolled},
+                                 {"P4", PointStatus::Controlled}}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(NetworkCoordinates, NamedOriginAndTheLargestPartWithoutOne) {
