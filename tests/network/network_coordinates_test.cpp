@@ -3,6 +3,7 @@
 // point must be right to a centimetre, or marked: uncontrolled or suspect.
 #include "network/network_computation.h"
 
+#include "generated_survey.h"
 #include "io/error.h"
 #include "truth_check.h"
 
@@ -395,6 +396,28 @@ TEST(NetworkCoordinates, GrossErrorInARepeatedOccupationIsFoundAndLeftOut) {
     const auto errors = errorsAgainstTruth(n, truth);
     for (const PointError& e : errors)
         EXPECT_LT(e.plane, 0.01) << e.name;
+}
+
+// Surveys generated from seeds, with their planted errors: whatever goes wrong, no point more
+// than 5 cm off is left marked controlled, and every point the observations reach is placed.
+TEST(NetworkCoordinates, GeneratedSurveysLeaveNoPointFarOffUnmarked) {
+    TempDir dir;
+    for (unsigned seed = 1; seed <= 48; ++seed) {
+        const GeneratedSurvey g = generatedSurvey(seed);
+        std::string planted;
+        for (const std::string& p : g.planted)
+            planted += p + "; ";
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", planted: " + planted);
+        const Network n = kal::computeNetwork(dir.write("G.BIN", g.file));
+        EXPECT_TRUE(n.adjusted);
+        for (const NetworkPoint& p : n.points)
+            if (p.determinations == 0) {
+                // A knob target seen from stations too nearly in line may stay unplaced.
+                EXPECT_EQ(p.name, "KN");
+            }
+        EXPECT_EQ(offButControlled(errorsAgainstTruth(n, g.truth), 0.05),
+                  std::vector<std::string>{});
+    }
 }
 
 } // namespace
