@@ -55,11 +55,10 @@ int runGama(const ParsedArgs& args, Io& io) {
     const GamaExportResult r = exportGama(request);
     io.out << r.path << '\n';
     if (!r.withoutCoordinates.empty()) {
-        // gama-local may place them itself where the observations allow.
         io.err << r.withoutCoordinates.size() << " Punkt(e) ohne Näherungskoordinaten:";
         for (const std::string& name : r.withoutCoordinates)
             io.err << ' ' << name;
-        io.err << '\n';
+        io.err << "\n" << r.leftOut << " Beobachtung(en) dieser Punkte nicht in der Gama-Datei\n";
     }
     if (r.fit)
         io.out << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "

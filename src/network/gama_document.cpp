@@ -124,11 +124,14 @@ void appendGamaHead(std::string& out, std::string_view description, const GamaSt
         appendPoint(out, p, freeNetwork, heightsFixed);
 }
 
-int appendGamaCluster(std::string& out, const ObservedNetwork& net, std::uint32_t block,
-                      const GamaStdevs& stdevs) {
+GamaObservationCount appendGamaCluster(std::string& out, const ObservedNetwork& net,
+                                       std::uint32_t block, const GamaStdevs& stdevs,
+                                       const GamaPlacement& placed) {
+    GamaObservationCount count;
     const ObservedBlock& blk = net.blocks[block];
     const std::string_view station = net.names[blk.station];
-    if (station.empty()) return 0;
+    if (station.empty()) return count;
+    const std::optional<PlanePoint> from = placed[blk.station];
     const double instrument = blk.instrumentHeight;
 
     std::vector<std::string> ids;
@@ -139,6 +142,11 @@ int appendGamaCluster(std::string& out, const ObservedNetwork& net, std::uint32_
     for (std::uint32_t i = blk.first; i < blk.end; ++i) {
         const ObservedTarget& t = net.targets[i];
         if (!writable(net.names[t.point], station)) continue;
+        const std::optional<PlanePoint> at = placed[t.point];
+        if (!from || !at) {
+            count.leftOut += t.hasDirection() + t.hasDistance() + t.hasZenith();
+            continue;
+        }
         const std::string* to = &ids[i - blk.first];
         if (t.hasDirection())
             directions.push_back({"direction", to, t.direction, 6, std::nullopt, std::nullopt,
@@ -146,11 +154,16 @@ int appendGamaCluster(std::string& out, const ObservedNetwork& net, std::uint32_
                                       ? std::optional(stdevs.directionMgon * 10 * kOneFaceFactor)
                                       : std::nullopt});
         const double targetHeight = t.targetHeight;
+        const std::optional<double> zenithStdev =
+            t.zenithOneFace ? std::optional(stdevs.zenithMgon * 10 * kOneFaceFactor) : std::nullopt;
+        bool zenithWithSlope = false;
         if (t.hasSlope() && t.hasZenith() && t.hasDistance() && !t.eccentric) {
             // The slope distance between telescope and board: the one the zenith angle saw.
             const double reduced = t.distance / std::sin(t.zenith / kRho);
-            if (std::isfinite(reduced))
+            if (std::isfinite(reduced)) {
                 others.push_back({"s-distance", to, reduced, 4, instrument, targetHeight});
+                zenithWithSlope = true;
+            }
         } else if (t.hasSlope() && !t.hasZenith() && !t.eccentric) {
             // Without a zenith angle it stays between distance meter and reflector.
             others.push_back({"s-distance", to, t.slope, 4,
@@ -161,15 +174,23 @@ int appendGamaCluster(std::string& out, const ObservedNetwork& net, std::uint32_
             // distance is what reaches the point.
             others.push_back({"distance", to, t.distance, 4});
         }
-        if (t.hasZenith())
-            others.push_back({"z-angle", to, t.zenith, 6, instrument, targetHeight,
-                              t.zenithOneFace
-                                  ? std::optional(stdevs.zenithMgon * 10 * kOneFaceFactor)
-                                  : std::nullopt});
+        if (!t.hasZenith()) continue;
+        if (zenithWithSlope) {
+            others.push_back({"z-angle", to, t.zenith, 6, instrument, targetHeight, zenithStdev});
+            continue;
+        }
+        // From telescope over board to mark over mark, across the horizontal distance.
+        const double d = distanceBetween(*from, *at);
+        const double rise = d / std::tan(t.zenith / kRho) - (targetHeight - instrument);
+        double marks = std::atan2(d, rise) * kRho;
+        if (d > kSamePlace && std::isfinite(marks) && marks > 0)
+            others.push_back({"z-angle", to, marks, 6, std::nullopt, std::nullopt, zenithStdev});
+        else
+            ++count.leftOut;
     }
     // A single direction has nothing to be oriented by.
     if (directions.size() < 2) directions.clear();
-    if (directions.empty() && others.empty()) return 0;
+    if (directions.empty() && others.empty()) return count;
 
     out += "<obs";
     appendAttribute(out, "from", gamaId(station));
@@ -179,12 +200,14 @@ int appendGamaCluster(std::string& out, const ObservedNetwork& net, std::uint32_
     for (const Observation& o : others)
         appendObservation(out, o);
     out += "</obs>\n";
-    return static_cast<int>(directions.size() + others.size());
+    count.written = static_cast<int>(directions.size() + others.size());
+    return count;
 }
 
-int appendGamaHeightDifferences(std::string& out, const ObservedNetwork& net,
-                                const GamaStdevs& stdevs) {
-    int count = 0;
+GamaObservationCount appendGamaHeightDifferences(std::string& out, const ObservedNetwork& net,
+                                                 const GamaStdevs& stdevs,
+                                                 const GamaPlacement& placed) {
+    GamaObservationCount count;
     for (const ObservedBlock& blk : net.blocks) {
         const std::string_view station = net.names[blk.station];
         for (std::uint32_t i = blk.first; i < blk.end; ++i) {
@@ -192,7 +215,11 @@ int appendGamaHeightDifferences(std::string& out, const ObservedNetwork& net,
             if (!t.storedHeightDifference || station.empty() ||
                 !writable(net.names[t.point], station))
                 continue;
-            if (count++ == 0) out += "<height-differences>\n";
+            if (!placed[blk.station] || !placed[t.point]) {
+                ++count.leftOut;
+                continue;
+            }
+            if (count.written++ == 0) out += "<height-differences>\n";
             out += "  <dh";
             appendAttribute(out, "from", gamaId(station));
             appendAttribute(out, "to", gamaId(net.names[t.point]));
@@ -201,7 +228,7 @@ int appendGamaHeightDifferences(std::string& out, const ObservedNetwork& net,
             out += "/>\n";
         }
     }
-    if (count > 0) out += "</height-differences>\n";
+    if (count.written > 0) out += "</height-differences>\n";
     return count;
 }
 

@@ -5,6 +5,7 @@
 // clockwise.
 #include "network/gama_stdevs.h"
 #include "network/observed_network.h"
+#include "network/plane_geometry.h"
 
 #include <optional>
 #include <string>
@@ -34,23 +35,35 @@ std::string gamaId(std::string_view name);
 void appendGamaHead(std::string& out, std::string_view description, const GamaStdevs& stdevs,
                     const std::vector<GamaPoint>& points);
 
+// Where the points lie (by their index in the observed network), as the document gives them:
+// gama-local can use no observation of a point that has no approximate coordinates.
+using GamaPlacement = std::vector<std::optional<PlanePoint>>;
+
+struct GamaObservationCount {
+    int written = 0;
+    int leftOut = 0; // of points without approximate coordinates
+};
+
 // The observation cluster of one station block: directions (only when there are at least
-// two), distances and zenith angles. A slope distance goes with the telescope and board
-// heights of its zenith angle, reduced to them where the distance meter or the reflector sat
-// elsewhere, so that gama-local takes the two together; an eccentric target gives its reduced
-// horizontal distance. A single-face reading the set-up could not correct gets a standard
-// deviation kOneFaceFactor times the others. Sightings of the station itself, unnamed targets
-// and height differences that were stored, not measured, are left out (see
-// appendGamaHeightDifferences); a block with nothing left appends nothing. Returns the number
-// of observations appended.
-int appendGamaCluster(std::string& out, const ObservedNetwork& net, std::uint32_t block,
-                      const GamaStdevs& stdevs);
+// two), distances and zenith angles, each only where both points have approximate
+// coordinates. A slope distance goes with the telescope and board heights of its zenith
+// angle, reduced to them where the distance meter or the reflector sat elsewhere, so that
+// gama-local takes the two together; a zenith angle without a slope distance is reduced to
+// the marks over the approximate horizontal distance, as gama-local takes it alone only so;
+// an eccentric target gives its reduced horizontal distance. A single-face reading the
+// set-up could not correct gets a standard deviation kOneFaceFactor times the others.
+// Sightings of the station itself, unnamed targets and stored height differences (see
+// appendGamaHeightDifferences) are left out; a block with nothing left appends nothing.
+GamaObservationCount appendGamaCluster(std::string& out, const ObservedNetwork& net,
+                                       std::uint32_t block, const GamaStdevs& stdevs,
+                                       const GamaPlacement& placed);
 
 // The height differences stored in the file (no slope and zenith distance to derive them
-// from), each with the standard deviation of a trigonometric one over its distance. Returns
-// their number; none appends nothing.
-int appendGamaHeightDifferences(std::string& out, const ObservedNetwork& net,
-                                const GamaStdevs& stdevs);
+// from), each with the standard deviation of a trigonometric one over its distance; none
+// appends nothing.
+GamaObservationCount appendGamaHeightDifferences(std::string& out, const ObservedNetwork& net,
+                                                 const GamaStdevs& stdevs,
+                                                 const GamaPlacement& placed);
 
 void appendGamaTail(std::string& out);
 

@@ -49,15 +49,19 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
     if (!request.knownPointPath.empty())
         result.fit = fitToKnownPoints(points, readKnownPoints(request.knownPointPath));
     result.points = static_cast<int>(points.size());
-    int placed = 0;
+    GamaPlacement placed(net.names.size());
+    int placedCount = 0;
     for (const GamaPoint& p : points) {
-        if (p.y && p.x)
-            ++placed;
-        else
+        if (!(p.y && p.x)) {
             result.withoutCoordinates.push_back(cp1252ToUtf8(p.name));
+            continue;
+        }
+        ++placedCount;
+        if (const auto it = net.ids.find(p.name); it != net.ids.end())
+            placed[it->second] = PlanePoint{*p.y, *p.x};
     }
-    if (placed < kLeastPlacedPoints)
-        throw KaloviraError("Nur " + std::to_string(placed) +
+    if (placedCount < kLeastPlacedPoints)
+        throw KaloviraError("Nur " + std::to_string(placedCount) +
                             " Punkt(e) mit Näherungskoordinaten; gama-local braucht mindestens " +
                             std::to_string(kLeastPlacedPoints) + " – keine Gama-Datei geschrieben");
 
@@ -66,16 +70,18 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
     appendGamaHead(text, "KALOVIRAinBEB: " + std::string(fileNamePart(request.measurementPath)),
                    request.stdevs, points);
     for (std::uint32_t b = 0; b < net.blocks.size(); ++b) {
-        if (const int n = appendGamaCluster(text, net, b, request.stdevs); n > 0) {
-            ++result.clusters;
-            result.observations += n;
-        }
+        const GamaObservationCount n = appendGamaCluster(text, net, b, request.stdevs, placed);
+        if (n.written > 0) ++result.clusters;
+        result.observations += n.written;
+        result.leftOut += n.leftOut;
         if (text.size() >= (1u << 20)) {
             out.write(text);
             text.clear();
         }
     }
-    result.observations += appendGamaHeightDifferences(text, net, request.stdevs);
+    const GamaObservationCount dh = appendGamaHeightDifferences(text, net, request.stdevs, placed);
+    result.observations += dh.written;
+    result.leftOut += dh.leftOut;
     appendGamaTail(text);
     out.write(text);
     out.close();

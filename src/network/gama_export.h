@@ -25,8 +25,10 @@ struct GamaExportResult {
     int observations = 0;
     std::optional<KnownPointFit> fit; // with known points
     // Points written without approximate coordinates (not reached, or in a part of the network
-    // apart from the origin's), UTF-8.
+    // apart from the origin's), UTF-8, and their observations, which are left out: gama-local
+    // could not use them.
     std::vector<std::string> withoutCoordinates;
+    int leftOut = 0;
 };
 
 // NAME.xml beside the measurement file (the last three characters replaced).

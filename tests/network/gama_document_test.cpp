@@ -1,6 +1,8 @@
 #include "computations/face_means.h"
 #include "computations/geodesy.h"
+#include "gama_tools.h"
 #include "network/gama_document.h"
+#include "support/fixtures.h"
 #include "xml_tree.h"
 
 #include <gtest/gtest.h>
@@ -59,17 +61,35 @@ ObservedNetwork networkOf(const std::vector<Block>& blocks) {
     return net;
 }
 
+// Where the points lie: as `points` give them, by name.
+GamaPlacement placementOf(const ObservedNetwork& net, const std::vector<GamaPoint>& points) {
+    GamaPlacement placed(net.names.size());
+    for (const GamaPoint& p : points)
+        if (const auto it = net.ids.find(p.name); it != net.ids.end() && p.y && p.x)
+            placed[it->second] = PlanePoint{*p.y, *p.x};
+    return placed;
+}
+
 std::string document(const std::vector<GamaPoint>& points, const std::vector<Block>& blocks,
                      const GamaStdevs& stdevs = {}) {
     const ObservedNetwork net = networkOf(blocks);
+    const GamaPlacement placed = placementOf(net, points);
     std::string out;
     appendGamaHead(out, "Netz", stdevs, points);
     for (std::uint32_t b = 0; b < net.blocks.size(); ++b)
-        appendGamaCluster(out, net, b, stdevs);
-    appendGamaHeightDifferences(out, net, stdevs);
+        appendGamaCluster(out, net, b, stdevs, placed);
+    appendGamaHeightDifferences(out, net, stdevs, placed);
     appendGamaTail(out);
+    kaltest::TempDir dir;
+    kaltest::expectValidGamaDocument(dir.write("doc.xml", out));
     return out;
 }
+
+// S at the origin, P 100 m north, R 100 m east, Q 80 m west.
+const std::vector<GamaPoint> kPlaced = {{.name = "S", .y = 0.0, .x = 0.0},
+                                        {.name = "P", .y = 0.0, .x = 100.0},
+                                        {.name = "R", .y = 100.0, .x = 0.0},
+                                        {.name = "Q", .y = -80.0, .x = 0.0}};
 
 const XmlElement& observations(const XmlElement& root) {
     return root.only("network").only("points-observations");
@@ -88,11 +108,14 @@ TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
         {.name = "S1", .y = 10.0, .x = 20.0, .height = 100.0},
         {.name = odd, .y = 30.5, .x = -4.25},
         {.name = "NEU"},
+        {.name = "ALT", .y = 0.0, .x = 0.0},
     };
+    // NEU has no coordinates: what gama-local could not use is left out.
     std::vector<Block> blocks = {
         block("S1", {{.name = odd, .hz1 = 10, .hz2 = 210, .zd1 = 100, .zd2 = 300, .dist = 25},
                      {.name = "SONNE1", .hz1 = 50, .hz2 = 250, .zd1 = 14.05, .bem = "SONNE"},
-                     {.name = "NEU", .hz1 = 80, .hz2 = 280}}),
+                     {.name = "NEU", .hz1 = 80, .hz2 = 280},
+                     {.name = "ALT", .hz1 = 120, .hz2 = 320}}),
         // One direction only: nothing to orient it by, but its distance stays.
         block(odd, {{.name = "S1", .hz1 = 5, .dist = 25}}),
         // Nothing but the sun and a sighting of itself: no cluster at all.
@@ -110,7 +133,7 @@ TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
 
     const XmlElement& po = observations(root);
     auto pointElements = po.all("point");
-    ASSERT_EQ(pointElements.size(), 3u);
+    ASSERT_EQ(pointElements.size(), 4u);
     EXPECT_EQ(pointElements[1]->attribute("id"), "A&<\"'ä>");
     EXPECT_EQ(pointElements[1]->attribute("y"), "30.5000");
     EXPECT_EQ(pointElements[1]->attribute("x"), "-4.2500");
@@ -123,7 +146,7 @@ TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
     std::vector<std::string> seen;
     for (const XmlElement& o : clusters[0]->children)
         seen.push_back(o.name + " " + o.attribute("to"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"direction A&<\"'ä>", "direction NEU",
+    EXPECT_EQ(seen, (std::vector<std::string>{"direction A&<\"'ä>", "direction ALT",
                                               "s-distance A&<\"'ä>", "z-angle A&<\"'ä>"}));
     EXPECT_EQ(clusters[1]->attribute("from"), "A&<\"'ä>");
     ASSERT_EQ(clusters[1]->children.size(), 1u);
@@ -160,13 +183,14 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
         {"face II only is turned to face I",
          {.name = "P", .hz2 = 50, .zd2 = 301},
          0,
+         // Alone, the zenith angle goes from mark to mark over the 100 m to P.
          {{"direction", "250.000000", "(none)", "(none)", "(none)"},
-          {"z-angle", "99.000000", "1.5000", "0.0000", "50.000"}}},
+          {"z-angle", "98.045602", "(none)", "(none)", "50.000"}}},
         {"one face corrected by the collimation and index error of the others",
          {.name = "P", .hz1 = 10.001, .zd1 = 95.0012},
          0,
          {{"direction", "10.000000", "(none)", "(none)", "(none)"},
-          {"z-angle", "95.000000", "1.5000", "0.0000", "(none)"}},
+          {"z-angle", "94.052131", "(none)", "(none)", "(none)"}},
          {.name = "R", .hz1 = 0.001, .hz2 = 199.999, .zd1 = 99.0012, .zd2 = 301.0012}},
         {"faces I and II only, nothing to correct them by: less weight",
          {.name = "P", .hz2 = 210},
@@ -178,7 +202,7 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
          0,
          {{"direction", "10.000000", "(none)", "(none)", "(none)"},
           {"distance", "80.1500", "(none)", "(none)", "(none)"},
-          {"z-angle", "100.000000", "1.5000", "0.0000", "50.000"}}},
+          {"z-angle", "99.045142", "(none)", "(none)", "50.000"}}},
         {"horizontal distance only",
          {.name = "P", .hz1 = 10, .strecke = 42.1},
          0,
@@ -191,7 +215,7 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
     };
     for (const Case& c : cases) {
         const XmlElement root =
-            parseXml(document({}, {block("S", {c.other, c.target}, 1.5, c.edm)}));
+            parseXml(document(kPlaced, {block("S", {c.other, c.target}, 1.5, c.edm)}));
         std::vector<std::array<std::string, 5>> got;
         for (const XmlElement& o : observations(root).only("obs").children)
             if (o.attribute("to") == "P")
@@ -210,11 +234,13 @@ TEST(GamaDocument, StoredHeightDifferencesOnlyWhereNothingMeasuredGivesThem) {
     const ObservedNetwork net = networkOf({b});
     EXPECT_NEAR(net.targets[0].heightDifference, std::cos(95 / kRho) * 100 + 1.5, 1e-9);
     std::string out;
-    EXPECT_EQ(appendGamaHeightDifferences(out, net, {}), 0);
+    EXPECT_EQ(appendGamaHeightDifferences(out, net, {}, placementOf(net, kPlaced)).written, 0);
     EXPECT_EQ(out, "");
 
     b.pz[1].dDH = -1.25;
-    EXPECT_EQ(appendGamaHeightDifferences(out, networkOf({b}), {}), 1);
+    const ObservedNetwork stored = networkOf({b});
+    EXPECT_EQ(appendGamaHeightDifferences(out, stored, {}, placementOf(stored, kPlaced)).written,
+              1);
     const XmlElement dh =
         parseXml("<r xmlns='x'>" + out + "</r>").only("height-differences").only("dh");
     EXPECT_EQ(dh.attribute("from"), "S");
@@ -307,6 +333,7 @@ TEST(GamaDocument, DamagedValuesAreLeftOut) {
     b.pz[1].dZD1 = HUGE_VAL;
     std::string out;
     // One direction left: not written.
-    EXPECT_EQ(appendGamaCluster(out, networkOf({b}), 0, {}), 0);
+    const ObservedNetwork net = networkOf({b});
+    EXPECT_EQ(appendGamaCluster(out, net, 0, {}, placementOf(net, kPlaced)).written, 0);
     EXPECT_EQ(out, "");
 }
