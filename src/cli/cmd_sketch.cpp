@@ -13,7 +13,7 @@ int runSketch(const ParsedArgs& args, Io& io) {
         throw KaloviraError("Die SVG-Datei wäre die Messdatei selbst: " + args.positional(1));
     const NetworkOptions options = networkOptions(args);
     const Network net = computeNetwork(args.positional(0), options);
-    const NetworkSketch sketch = sketchOf(net, options.spreadLimit);
+    const NetworkSketch sketch = sketchOf(net);
     writeSketchSvg(args.positional(1), sketch, {});
     io.out << args.positional(1) << ": " << sketch.points.size() << " Punkte, "
            << sketch.lines.size() << " Linien\n";
