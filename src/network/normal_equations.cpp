@@ -275,34 +275,36 @@ void NormalEquations::invert() {
     m.inverse.assign(static_cast<std::size_t>(l.nonZeros()), 0.0);
     m.inverseDiagonal.assign(m.n, 0.0);
     std::vector<double> acc;
+    // Where each row of the column at hand stands in it; -1 for rows it has not.
+    std::vector<int> slot(m.n, -1);
     // Z = inv(N) from the last column back: for i in the pattern S of column j,
     // Z(i, j) = -sum over k in S of Z(i, k) L(k, j), Z(j, j) = 1 / D(j) - sum L(k, j) Z(k, j).
-    // Every Z(i, k) needed lies on the pattern, as the pattern of a factor is closed so.
+    // Every Z(i, k) needed lies on the pattern, as the pattern of a factor is closed so: for
+    // k in S, the rows of S below k are rows of column k.
     for (int j = static_cast<int>(m.n) - 1; j >= 0; --j) {
         const int begin = outer[j], end = outer[j + 1];
         const int count = end - begin;
         acc.assign(static_cast<std::size_t>(count), 0.0);
+        for (int a = 0; a < count; ++a)
+            slot[static_cast<std::size_t>(inner[begin + a])] = a;
         for (int a = 0; a < count; ++a) {
             const int k = inner[begin + a];
             const double lkj = lx[begin + a];
-            acc[static_cast<std::size_t>(a)] -=
-                m.inverseDiagonal[static_cast<std::size_t>(k)] * lkj;
-            // Rows i > k of S, found in column k, whose pattern holds them all.
-            int p = outer[k];
-            const int pEnd = outer[k + 1];
-            for (int b = a + 1; b < count; ++b) {
-                const int i = inner[begin + b];
-                p = static_cast<int>(std::lower_bound(inner + p, inner + pEnd, i) - inner);
-                if (p == pEnd || inner[p] != i) continue;
+            double own = -m.inverseDiagonal[static_cast<std::size_t>(k)] * lkj;
+            for (int p = outer[k]; p < outer[k + 1]; ++p) {
+                const int b = slot[static_cast<std::size_t>(inner[p])];
+                if (b < 0) continue;
                 const double zik = m.inverse[static_cast<std::size_t>(p)];
                 acc[static_cast<std::size_t>(b)] -= zik * lkj;
-                acc[static_cast<std::size_t>(a)] -= zik * lx[begin + b];
+                own -= zik * lx[begin + b];
             }
+            acc[static_cast<std::size_t>(a)] += own;
         }
         double diag = 1 / d[j];
         for (int a = 0; a < count; ++a) {
             m.inverse[static_cast<std::size_t>(begin + a)] = acc[static_cast<std::size_t>(a)];
             diag -= lx[begin + a] * acc[static_cast<std::size_t>(a)];
+            slot[static_cast<std::size_t>(inner[begin + a])] = -1;
         }
         m.inverseDiagonal[static_cast<std::size_t>(j)] = diag;
     }
