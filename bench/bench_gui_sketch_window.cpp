@@ -7,7 +7,7 @@
 #include "editor/widgets/network_sketch_view.h"
 #include "editor/widgets/network_sketch_window.h"
 #include "generated_network.h"
-#include "network/approximate_coordinates.h"
+#include "network/network_computation.h"
 #include "network/network_sketch.h"
 
 #include <QAction>
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 
     // The two steps of the computation alone, for comparison.
     t0 = std::chrono::steady_clock::now();
-    const Network network = approximateCoordinates(path);
+    const Network network = computeNetwork(path);
     const double coordinates = seconds(t0);
     t0 = std::chrono::steady_clock::now();
     const NetworkSketch alone = sketchOf(network, 0.03);

@@ -1,20 +1,31 @@
 #include "cli/command_list.h"
 #include "cli/standard_streams.h"
 #include "editor/csv_export.h"
+#include "editor/points_csv.h"
 
+#include <optional>
 #include <ostream>
 
 namespace kal::cli {
 
 int runCsv(const ParsedArgs& args, Io& io) {
     const InputFile in(args.positional(0), io);
+    const bool points = args.has("--points");
     const std::string target = args.has("--output")     ? args.text("--output")
                                : in.fromStandardInput() ? "-"
+                               : points                 ? pointsCsvPathFor(in.path())
                                                         : csvPathFor(in.path());
     OutputFile out(target, "Standardausgabe.csv", io);
-    exportCsv(in.path(), out.path());
+    std::optional<Network> net;
+    if (points) {
+        net = computeNetwork(in.path(), networkOptions(args));
+        writePointsCsv(in.path(), out.path(), *net);
+    } else {
+        exportCsv(in.path(), out.path());
+    }
     out.deliver();
     if (!out.toStandardOutput()) io.err << out.path() << " geschrieben\n";
+    if (net) printNotes(*net, io);
     return 0;
 }
 

@@ -1,6 +1,5 @@
 #include "cli/command_list.h"
 #include "cli/standard_streams.h"
-#include "editor/settings.h"
 #include "network/gama_export.h"
 #include "text/number_format.h"
 
@@ -12,11 +11,6 @@
 namespace kal::cli {
 
 namespace {
-
-GamaStdevs settingsStdevs() {
-    const std::string file = editorSettingsFile();
-    return file.empty() ? GamaStdevs{} : ReadGamaStdevs(file);
-}
 
 // "MM PPM": two numbers from 0 on, not both 0.
 bool parseDistanceStdev(const std::string& text, GamaStdevs& stdevs) {
@@ -45,7 +39,8 @@ int runGama(const ParsedArgs& args, Io& io) {
     const InputFile in(args.positional(0), io);
     GamaExportRequest request;
     request.measurementPath = in.path();
-    request.stdevs = settingsStdevs();
+    request.stdevs = editorGamaStdevs();
+    request.origin = originArgument(args);
     for (const auto& [option, field] : {std::pair{"--direction-stdev", &GamaStdevs::directionMgon},
                                         std::pair{"--zenith-stdev", &GamaStdevs::zenithMgon}}) {
         if (!args.has(option)) continue;
@@ -66,6 +61,12 @@ int runGama(const ParsedArgs& args, Io& io) {
     const GamaExportResult r = exportGama(request);
     if (out) out->deliver();
     if (!out || !out->toStandardOutput()) io.err << r.path << " geschrieben\n";
+    if (!r.withoutCoordinates.empty()) {
+        io.err << r.withoutCoordinates.size() << " Punkt(e) ohne Näherungskoordinaten:";
+        for (const std::string& name : r.withoutCoordinates)
+            io.err << ' ' << name;
+        io.err << "\n" << r.leftOut << " Beobachtung(en) dieser Punkte nicht in der Gama-Datei\n";
+    }
     if (r.fit)
         io.err << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
                << formatFixed(r.fit->scale, 0, 6) << ", Drehung "

@@ -14,13 +14,13 @@ int runSketch(const ParsedArgs& args, Io& io) {
     // The picture replaces its file as a whole: never the measurements.
     if (sameFile(in.path(), out.path()))
         throw KaloviraError("Die SVG-Datei wäre die Messdatei selbst: " + args.positional(1));
-    const Network net = approximateCoordinates(in.path(), originArgument(args));
-    // Points are marked by the distance limit the data check uses.
-    const NetworkSketch sketch = sketchOf(net, editorLimits().MaxDI);
+    const Network net = computeNetwork(in.path(), networkOptions(args));
+    const NetworkSketch sketch = sketchOf(net);
     writeSketchSvg(out.path(), sketch, {});
     out.deliver();
     io.err << args.positional(1) << ": " << sketch.points.size() << " Punkte, "
            << sketch.lines.size() << " Linien\n";
+    printNotes(net, io);
     return 0;
 }
 

@@ -9,7 +9,7 @@ namespace {
 const PositionalSpec kFile{"DATEI.BIN"};
 const PositionalSpec kReadFile{"DATEI.BIN", Arity::Required, ValueKind::Text, false, true};
 const OptionSpec kOrigin{"--origin", "NAME",
-                         "Ursprungsstandpunkt (sonst der mit dem größten Netzteil)",
+                         "Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)",
                          ValueKind::Cp1252Name};
 
 OptionSpec limitOption(const char* name, const char* help) {
@@ -79,11 +79,14 @@ const std::vector<Command>& commands() {
             ValueKind::Text, false, "-o"}}},
          runExport},
         {"coords",
-         "Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator-getrennt",
-         {{kReadFile}, {kOrigin}},
+         "ausgeglichene Koordinaten (Y, X, Höhe) und Status aller Punkte, Tabulator-getrennt",
+         {{kReadFile},
+          {kOrigin,
+           {"--observations", nullptr,
+            "statt der Punkte jede Beobachtung mit Verbesserung und normierter Verbesserung"}}},
          runCoords},
         {"sketch",
-         "Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen",
+         "Netzskizze als SVG: Punkte mit ihrem Status, alle Beobachtungen, verdächtige markiert",
          {{kReadFile, {"AUSGABE.svg", Arity::Required, ValueKind::Text, false, true}}, {kOrigin}},
          runSketch},
         {"gama",
@@ -97,14 +100,19 @@ const std::vector<Command>& commands() {
             ValueKind::Number},
            {"--distance-stdev", "\"MM PPM\"", "Standardabweichung der Strecken in mm und ppm"},
            {"--zenith-stdev", "MGON", "Standardabweichung der Zenitwinkel in mgon",
-            ValueKind::Number}}},
+            ValueKind::Number},
+           kOrigin}},
          runGama},
         {"csv",
          "schreibt die Ziele aller Standpunkte als CSV-Tabelle (UTF-8, Komma, Dezimalpunkt)",
          {{kReadFile},
           {{"--output", "DATEI.csv",
-            "Ausgabedatei statt NAME.csv neben der Messdatei; - für die Standardausgabe",
-            ValueKind::Text, false, "-o"}}},
+            "Ausgabedatei statt NAME.csv (NAME-Punkte.csv) neben der Messdatei; - für die "
+            "Standardausgabe",
+            ValueKind::Text, false, "-o"},
+           {"--points", nullptr,
+            "statt der Ziele die Punkte mit Koordinaten und Status (NAME-Punkte.csv)"},
+           kOrigin}},
          runCsv},
     };
     return table;

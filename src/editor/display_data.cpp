@@ -1,6 +1,7 @@
 #include "editor/display_data.h"
 
 #include "computations/geodesy.h"
+#include "computations/height_difference.h"
 #include "editor/station_fields.h"
 #include "measurement/verify.h"
 #include "text/cp1252.h"
@@ -89,7 +90,7 @@ std::string cellText(const GridColumn& column, const TZielpunkt& t) {
 } // namespace
 
 bool completeHeightDifference(const TStandpunkt& ps, TZielpunkt& t) {
-    if (isSunPointing(t) || t.dDH != 0 || !(t.dDist > 0) || !(t.dZD0 > 0)) return false;
+    if (isSunPointing(t) || t.dDH != 0 || !heightDifferenceDerived(t)) return false;
     const double dh = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
     if (!std::isfinite(dh)) return false; // from a damaged value: nothing to save in its place
     t.dDH = dh;

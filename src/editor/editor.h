@@ -92,6 +92,7 @@ class Editor {
     EditorState& state() { return st_; }
     const EditorState& state() const { return st_; }
     Limits& limits() { return limits_; }
+    const std::string& settingsPath() const { return iniPath_; } // KALOVIRAinBEB.INI
     const std::string& caption() const { return caption_; }
     const std::string& statusText() const { return status_; }
     const ResultsPanel& panel() const { return panel_; }

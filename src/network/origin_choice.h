@@ -8,8 +8,9 @@
 namespace kal {
 
 // The first block of the named station; a name that is no station throws. Without a name,
-// the first block of the part of the network that is largest when points are joined by
-// their polar observations (direction and distance).
+// in the part of the network that is largest when points are joined by their polar
+// observations (direction and distance), the block with the most polar observations of
+// distinct points (the first of equals).
 std::uint32_t originBlock(const ObservedNetwork& net, const std::string& name);
 
 } // namespace kal

@@ -17,7 +17,7 @@ std::string network(const TempDir& dir, const std::string& name = "N.BIN") {
     StationSpec a = simpleStation("A", 0);
     a.targets = {sightTarget("B", 0, 100), sightTarget("C", 100, 100)};
     StationSpec b = simpleStation("B", 0);
-    b.targets = {sightTarget("A", 0, 100), sightTarget("C", 50, 141.421)};
+    b.targets = {sightTarget("A", 0, 100), sightTarget("C", 350, 141.4214)};
     return dir.write(name, BinBuilder().station(a).station(b).bytes());
 }
 

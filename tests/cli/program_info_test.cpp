@@ -154,18 +154,21 @@ schreibt zu jeder Messdatei die BEB\-Datei daneben (Endung BEB)
 Ausgabedatei statt NAME.BEB neben der Messdatei (nur mit einer Messdatei); \- für die Standardausgabe
 .RE
 .TP
-\fBkalovira coords DATEI.BIN [\-\-origin NAME]\fR
-Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator\-getrennt
+\fBkalovira coords DATEI.BIN [\-\-origin NAME] [\-\-observations]\fR
+ausgeglichene Koordinaten (Y, X, Höhe) und Status aller Punkte, Tabulator\-getrennt
 .br
 \(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-origin\fR \fINAME\fR
-Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
+.TP
+\fB\-\-observations\fR
+statt der Punkte jede Beobachtung mit Verbesserung und normierter Verbesserung
 .RE
 .TP
 \fBkalovira sketch DATEI.BIN AUSGABE.svg [\-\-origin NAME]\fR
-Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen
+Netzskizze als SVG: Punkte mit ihrem Status, alle Beobachtungen, verdächtige markiert
 .br
 \(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .br
@@ -173,10 +176,10 @@ Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen
 .RS
 .TP
 \fB\-\-origin\fR \fINAME\fR
-Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
 .RE
 .TP
-\fBkalovira gama DATEI.BIN [\-\-output DATEI.xml] [\-\-fixed PUNKTE.txt] [\-\-direction\-stdev MGON] [\-\-distance\-stdev "MM PPM"] [\-\-zenith\-stdev MGON]\fR
+\fBkalovira gama DATEI.BIN [\-\-output DATEI.xml] [\-\-fixed PUNKTE.txt] [\-\-direction\-stdev MGON] [\-\-distance\-stdev "MM PPM"] [\-\-zenith\-stdev MGON] [\-\-origin NAME]\fR
 schreibt die Gama\-Datei (gama\-local, XML) zur Ausgleichung des Netzes
 .br
 \(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
@@ -196,16 +199,25 @@ Standardabweichung der Strecken in mm und ppm
 .TP
 \fB\-\-zenith\-stdev\fR \fIMGON\fR
 Standardabweichung der Zenitwinkel in mgon
+.TP
+\fB\-\-origin\fR \fINAME\fR
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
 .RE
 .TP
-\fBkalovira csv DATEI.BIN [\-\-output DATEI.csv]\fR
+\fBkalovira csv DATEI.BIN [\-\-output DATEI.csv] [\-\-points] [\-\-origin NAME]\fR
 schreibt die Ziele aller Standpunkte als CSV\-Tabelle (UTF\-8, Komma, Dezimalpunkt)
 .br
 \(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-o\fR, \fB\-\-output\fR \fIDATEI.csv\fR
-Ausgabedatei statt NAME.csv neben der Messdatei; \- für die Standardausgabe
+Ausgabedatei statt NAME.csv (NAME\-Punkte.csv) neben der Messdatei; \- für die Standardausgabe
+.TP
+\fB\-\-points\fR
+statt der Ziele die Punkte mit Koordinaten und Status (NAME\-Punkte.csv)
+.TP
+\fB\-\-origin\fR \fINAME\fR
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
 .RE
 .SH RÜCKGABEWERT
 0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe, als \fBkalovira: DATEI: Grund\fR), 2 falscher Aufruf; \fBcheck\fR: 3, wenn eine Differenz über ihrem Grenzwert liegt.
