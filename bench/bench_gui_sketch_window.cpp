@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     const Network network = computeNetwork(path);
     const double coordinates = seconds(t0);
     t0 = std::chrono::steady_clock::now();
-    const NetworkSketch alone = sketchOf(network, 0.03);
+    const NetworkSketch alone = sketchOf(network);
     std::printf("alone: coordinates %.3f s, sketch of them %.3f s\n", coordinates, seconds(t0));
 
     QApplication app(argc, argv);

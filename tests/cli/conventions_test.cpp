@@ -127,7 +127,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndFiles) {
         {"kalovira ve", "version verify "},
         {"kalovira help ga", "gama "},
         {"kalovira gama X.BIN --fi", "--fixed "},
-        {"kalovira csv X.BIN -", "--help --output -o "},
+        {"kalovira csv X.BIN -", "--help --output -o --points --origin "},
         {"kalovira gama X.BIN --output " + dir.path("NE").string(),
          dir.path("NETZ.BIN").string() + " "},
         {"kalovira show --offset ", ""},    // a number: nothing to offer

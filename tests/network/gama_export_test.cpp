@@ -393,8 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"ReflectorsAndDistanceMetersElsewhere", gridWithSingleFaces,
                       [](std::size_t block, StationSpec& s) {
                           s.edm = s.fernrohr + 0.12;
-                          for (TargetSpec& t : s.targets)
-                              t.reflektor = t.tafel - 0.25;
+                          for (TargetSpec& target : s.targets)
+                              target.reflektor = target.tafel - 0.25;
                           if (block == 4) plant(s, "C", 0.015, 0);
                       },
                       "direction A C"},
