@@ -1,6 +1,6 @@
 #include "cli/command_list.h"
 #include "cli/standard_streams.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "network/network_computation.h"
 #include "text/cp1252.h"
 

@@ -1,7 +1,7 @@
 #include "cli/command_list.h"
 #include "cli/standard_streams.h"
-#include "editor/csv_export.h"
-#include "editor/points_csv.h"
+#include "services/csv_export.h"
+#include "services/points_csv.h"
 
 #include <optional>
 #include <ostream>

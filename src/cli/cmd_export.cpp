@@ -2,7 +2,6 @@
 #include "cli/command_list.h"
 #include "cli/progress_line.h"
 #include "cli/standard_streams.h"
-#include "editor/editor_state.h"
 #include "io/error.h"
 
 #include <optional>
@@ -12,7 +11,7 @@
 namespace kal::cli {
 
 int runExport(const ParsedArgs& args, Io& io) {
-    const std::uint32_t iVersion = EditorState{}.iVersion;
+    const std::uint32_t iVersion = kProgramVersion;
     if (args.has("--output") && args.positionals().size() > 1) {
         io.err << "kalovira export: --output geht nur mit einer Messdatei\n";
         return 2;

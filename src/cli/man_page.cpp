@@ -1,7 +1,7 @@
 #include "cli/man_page.h"
 
 #include "cli/cli.h"
-#include "editor/settings_location.h"
+#include "services/settings_location.h"
 #include "io/program_release.h"
 
 namespace kal::cli {

@@ -7,7 +7,7 @@
 #include "computations/knob_correction.h"
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "editor/station_saving.h"
 #include "io/error.h"
 #include "io/text_file_writer.h"

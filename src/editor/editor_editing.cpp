@@ -3,7 +3,7 @@
 #include "editor/editor.h"
 
 #include "editor/display_data.h"
-#include "editor/grid_columns.h"
+#include "services/grid_columns.h"
 #include "editor/station_fields.h"
 #include "editor/station_saving.h"
 #include "io/byte_file.h"

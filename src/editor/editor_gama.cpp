@@ -1,7 +1,7 @@
 // The Gama export of the whole file, beside the BEB export.
 #include "editor/busy_cursor.h"
 #include "editor/editor.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "network/gama_export.h"
 
 namespace kal {

@@ -3,7 +3,7 @@
 
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "editor/station_reading.h"
 #include "editor/station_saving.h"
 #include "editor/typed_edits.h"

@@ -3,7 +3,7 @@
 #include "editor/editor.h"
 
 #include "editor/busy_cursor.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "measurement/conversion.h"

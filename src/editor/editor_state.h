@@ -5,27 +5,13 @@
 #include "io/file_stamp.h"
 #include "measurement/index_list.h"
 #include "measurement/records.h"
+#include "services/station_texts.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace kal {
-
-// The controls of the station row, in their order in the window.
-enum StationField {
-    FieldComboPS, // ComboBoxPS edit text
-    FieldEditPS,
-    FieldEditPSCode,
-    FieldEditPSDruck,
-    FieldEditPSTemp,
-    FieldEditFernrohr,
-    FieldEditEDM,
-    FieldEditTag,
-    FieldEditZeit,
-    FieldEditPSBem,
-    StationFieldCount
-};
 
 struct EditorState {
     std::string AktFileName;

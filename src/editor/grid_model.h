@@ -3,7 +3,7 @@
 // and one per target), the fixed header row, the current cell, the column widths, and the
 // texts typed into cells that are no value of their field. The cell texts themselves are made
 // from the records (display_data.h), so what a cell shows is what a save writes.
-#include "editor/grid_columns.h"
+#include "services/grid_columns.h"
 
 #include <array>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "editor/station_fields.h"
 
-#include "editor/overloaded.h"
-#include "editor/typed_numbers.h"
+#include "services/overloaded.h"
+#include "services/typed_numbers.h"
 #include "text/cp1252.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // field it stores typed text into, and how. Typing, the display of problems and the reload
 // of typed edits all read this one table.
 #include "editor/editor_state.h"
-#include "editor/grid_columns.h"
+#include "services/grid_columns.h"
 
 #include <string>
 #include <string_view>

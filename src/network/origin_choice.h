@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kal {
 
@@ -12,5 +13,9 @@ namespace kal {
 // observations (direction and distance), the block with the most polar observations of
 // distinct points (the first of equals).
 std::uint32_t originBlock(const ObservedNetwork& net, const std::string& name);
+
+// Per block, its polar observations of distinct points other than its station: how much a
+// block places on its own (a sun-azimuth set-up or a block of zenith distances only: nothing).
+std::vector<std::uint32_t> polarPointCounts(const ObservedNetwork& net);
 
 } // namespace kal

@@ -2,6 +2,7 @@
 
 #include "network/intersection.h"
 #include "network/orientation.h"
+#include "network/origin_choice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,17 +52,9 @@ void PlanePropagation::run(std::uint32_t originBlock) {
     if (originBlock >= net_.blocks.size()) return;
     // Blocks that may start a part, best first: most polar observations of distinct points.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> starts; // (-count, block)
-    std::vector<std::uint32_t> seen(net_.names.size(), UINT32_MAX);
+    const std::vector<std::uint32_t> polarCounts = polarPointCounts(net_);
     for (std::uint32_t b = 0; b < net_.blocks.size(); ++b) {
-        const ObservedBlock& blk = net_.blocks[b];
-        std::uint32_t polar = 0;
-        for (std::uint32_t i = blk.first; i < blk.end; ++i) {
-            const ObservedTarget& t = net_.targets[i];
-            if (t.polar() && t.point != blk.station && seen[t.point] != b) {
-                seen[t.point] = b;
-                ++polar;
-            }
-        }
+        const std::uint32_t polar = polarCounts[b];
         if (polar > 0 && b != originBlock) starts.emplace_back(UINT32_MAX - polar, b);
     }
     std::sort(starts.begin(), starts.end());

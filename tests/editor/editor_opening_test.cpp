@@ -1,6 +1,6 @@
 // Opening a file of the old format, opening a damaged file, and the files opened last.
 #include "editor/editor.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "editor_session.h"
 #include "support/fixtures.h"
 

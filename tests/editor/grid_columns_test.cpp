@@ -1,5 +1,5 @@
 #include "editor/display_data.h"
-#include "editor/grid_columns.h"
+#include "services/grid_columns.h"
 #include "editor_session.h"
 #include "support/fixtures.h"
 

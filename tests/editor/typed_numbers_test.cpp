@@ -3,7 +3,7 @@
 // typed, marked, never stored, and no save goes through while it is there.
 #include "editor/display_data.h"
 #include "editor/editor.h"
-#include "editor/typed_numbers.h"
+#include "services/typed_numbers.h"
 #include "editor_session.h"
 #include "support/fixtures.h"
 

@@ -3,7 +3,7 @@
 #include "editor/widgets/local_path.h"
 
 #include "editor/display_data.h"
-#include "editor/grid_columns.h"
+#include "services/grid_columns.h"
 #include "editor/station_fields.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"

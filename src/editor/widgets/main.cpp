@@ -1,4 +1,4 @@
-#include "editor/settings_location.h"
+#include "services/settings_location.h"
 #include "editor/widgets/UnitKaloviraMain.h"
 #include "io/program_release.h"
 

@@ -1,7 +1,7 @@
 #include "editor/widgets/network_sketch_window.h"
 
 #include "editor/editor.h"
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "editor/widgets/local_path.h"
 #include "editor/widgets/network_sketch_view.h"
 #include "io/document_file.h"

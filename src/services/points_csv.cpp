@@ -1,6 +1,6 @@
-#include "editor/points_csv.h"
+#include "services/points_csv.h"
 
-#include "editor/csv_export.h"
+#include "services/csv_export.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"

@@ -1,4 +1,4 @@
-#include "editor/typed_numbers.h"
+#include "services/typed_numbers.h"
 
 #include "text/number_format.h"
 

@@ -1,4 +1,4 @@
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
 #include "support/fixtures.h"

@@ -1,6 +1,6 @@
-#include "editor/settings_location.h"
+#include "services/settings_location.h"
 
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "io/file_ops.h"
 
 #include <cstdlib>

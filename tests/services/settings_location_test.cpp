@@ -1,5 +1,5 @@
-#include "editor/settings.h"
-#include "editor/settings_location.h"
+#include "services/settings.h"
+#include "services/settings_location.h"
 #include "io/error.h"
 #include "support/environment_value.h"
 #include "support/fixtures.h"

@@ -1,8 +1,8 @@
-#include "editor/csv_export.h"
+#include "services/csv_export.h"
 
 #include "computations/face_means.h"
-#include "editor/display_data.h"
-#include "editor/grid_columns.h"
+#include "services/station_texts.h"
+#include "services/grid_columns.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
@@ -116,7 +116,7 @@ void appendCsvRows(std::string& out, const TStandpunkt& ps, TZielpunkte& pz) {
     for (int i = 0; i < n; ++i) {
         TZielpunkt& t = pz[static_cast<std::size_t>(i)];
         completeHeightDifference(ps, t);
-        const GridModel::Row cells = targetRowTexts(t);
+        const GridRow cells = targetRowTexts(t);
         for (std::size_t c = 0; c < cells.size(); ++c)
             row[3 + c] = gridColumns()[c].isText() ? cells[c] : withoutBlanks(cells[c]);
         appendRow(out, row, std::size(row));

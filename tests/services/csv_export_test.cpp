@@ -1,4 +1,4 @@
-#include "editor/csv_export.h"
+#include "services/csv_export.h"
 #include "io/error.h"
 #include "support/fixtures.h"
 
