@@ -1,10 +1,10 @@
 #include "cli/command_list.h"
 #include "cli/standard_streams.h"
 #include "computations/data_check.h"
-#include "services/settings.h"
-#include "services/settings_location.h"
 #include "io/file_ops.h"
 #include "measurement/station_index.h"
+#include "services/settings.h"
+#include "services/settings_location.h"
 #include "text/cp1252.h"
 
 #include <ostream>

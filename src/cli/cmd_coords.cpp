@@ -1,7 +1,7 @@
 #include "cli/command_list.h"
 #include "cli/standard_streams.h"
-#include "services/settings.h"
 #include "network/network_computation.h"
+#include "services/settings.h"
 #include "text/cp1252.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "cli/man_page.h"
 
 #include "cli/cli.h"
-#include "services/settings_location.h"
 #include "io/program_release.h"
+#include "services/settings_location.h"
 
 namespace kal::cli {
 

@@ -7,7 +7,6 @@
 #include "computations/knob_correction.h"
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
-#include "services/settings.h"
 #include "editor/station_saving.h"
 #include "io/error.h"
 #include "io/text_file_writer.h"
@@ -15,6 +14,7 @@
 #include "measurement/conversion.h"
 #include "measurement/measurement_file.h"
 #include "measurement/station_index.h"
+#include "services/settings.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
 

@@ -3,7 +3,6 @@
 #include "editor/editor.h"
 
 #include "editor/display_data.h"
-#include "services/grid_columns.h"
 #include "editor/station_fields.h"
 #include "editor/station_saving.h"
 #include "io/byte_file.h"
@@ -11,6 +10,7 @@
 #include "measurement/le_codec.h"
 #include "measurement/station_delete.h"
 #include "measurement/station_index.h"
+#include "services/grid_columns.h"
 #include "text/cp1252.h"
 
 namespace kal {

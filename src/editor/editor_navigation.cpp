@@ -3,13 +3,13 @@
 
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
-#include "services/settings.h"
 #include "editor/station_reading.h"
 #include "editor/station_saving.h"
 #include "editor/typed_edits.h"
 #include "io/error.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
+#include "services/settings.h"
 #include "text/number_format.h"
 
 #include <algorithm>

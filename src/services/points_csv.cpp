@@ -1,9 +1,9 @@
 #include "services/points_csv.h"
 
-#include "services/csv_export.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
+#include "services/csv_export.h"
 #include "text/cp1252.h"
 #include "text/file_names.h"
 #include "text/number_format.h"

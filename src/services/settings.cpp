@@ -1,8 +1,8 @@
 #include "services/settings.h"
 
-#include "services/ini_document.h"
 #include "io/error.h"
 #include "io/file_ops.h"
+#include "services/ini_document.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -17,13 +17,11 @@ namespace {
 
 // The sections of the settings file: two of numbers, each a table of keys and the members
 // they hold, and the list of recent files.
-template <class Values>
-struct NumberKey {
+template <class Values> struct NumberKey {
     const char* name;
     double Values::*field;
 };
-template <class Values, std::size_t N>
-struct NumberSection {
+template <class Values, std::size_t N> struct NumberSection {
     const char* name;
     NumberKey<Values> keys[N];
 };

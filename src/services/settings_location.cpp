@@ -1,7 +1,7 @@
 #include "services/settings_location.h"
 
-#include "services/settings.h"
 #include "io/file_ops.h"
+#include "services/settings.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Opening a file of the old format, opening a damaged file, and the files opened last.
 #include "editor/editor.h"
-#include "services/settings.h"
 #include "editor_session.h"
+#include "services/settings.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "editor/display_data.h"
-#include "services/grid_columns.h"
 #include "editor_session.h"
+#include "services/grid_columns.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // typed, marked, never stored, and no save goes through while it is there.
 #include "editor/display_data.h"
 #include "editor/editor.h"
-#include "services/typed_numbers.h"
 #include "editor_session.h"
+#include "services/typed_numbers.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "services/csv_export.h"
 #include "io/error.h"
+#include "services/csv_export.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "io/error.h"
 #include "services/settings.h"
 #include "services/settings_location.h"
-#include "io/error.h"
 #include "support/environment_value.h"
 #include "support/fixtures.h"
 

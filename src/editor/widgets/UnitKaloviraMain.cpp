@@ -3,7 +3,6 @@
 #include "editor/widgets/local_path.h"
 
 #include "editor/display_data.h"
-#include "services/grid_columns.h"
 #include "editor/station_fields.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
@@ -18,6 +17,7 @@
 #include "editor/widgets/results_panel.h"
 #include "editor/widgets/window_placement.h"
 #include "io/error.h"
+#include "services/grid_columns.h"
 #include "text/cp1252.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "editor/widgets/network_sketch_window.h"
 
 #include "editor/editor.h"
-#include "services/settings.h"
 #include "editor/widgets/local_path.h"
 #include "editor/widgets/network_sketch_view.h"
 #include "io/document_file.h"
 #include "network/sketch_svg.h"
+#include "services/settings.h"
 #include "text/cp1252.h"
 
 #include <QBuffer>
