@@ -26,6 +26,7 @@ std::pair<double, double> timed(const std::string& path, const NetworkOptions& o
                                 Network& net) {
     std::vector<double> times;
     for (int r = 0; r < 3; ++r) {
+        net = Network{}; // not held beside the next one
         const auto t0 = std::chrono::steady_clock::now();
         net = computeNetwork(path, options);
         times.push_back(seconds(t0));

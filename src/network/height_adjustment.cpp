@@ -69,15 +69,11 @@ class HeightModel final : public LinearizedModel {
     double stdev(std::size_t i) const override {
         return heightDifferenceStdev(stdevs_, net_.targets[observations_[i].target]);
     }
+    // Height differences are linear in the heights: one step leaves nothing.
     double apply(const std::vector<double>& c) override {
-        double largest = 0;
         for (std::size_t p = 0; p < unknown_.size(); ++p)
-            if (unknown_[p] >= 0) {
-                const double d = c[static_cast<std::size_t>(unknown_[p])];
-                *heights_[p] += d;
-                largest = std::max(largest, std::fabs(d));
-            }
-        return largest;
+            if (unknown_[p] >= 0) *heights_[p] += c[static_cast<std::size_t>(unknown_[p])];
+        return 0;
     }
 
     const std::vector<Observation>& observations() const { return observations_; }
@@ -119,7 +115,7 @@ HeightAdjustment adjustHeights(const ObservedNetwork& net,
         o.kind = ObservationKind::HeightDifference;
         o.residual = c.residual;
         o.normalised = c.normalised;
-        o.redundancy = c.redundancy;
+        o.redundancy = static_cast<float>(c.redundancy);
         o.suspect = c.suspect;
         result.observations.push_back(o);
     }

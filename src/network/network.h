@@ -57,15 +57,15 @@ struct NetworkBlock {
 
 enum class ObservationKind : std::uint8_t { Direction, Distance, HeightDifference };
 
-// An observation the adjustment used.
+// An observation the adjustment used; kept small, a large file has millions.
 struct NetworkObservation {
-    std::size_t block = 0; // index into Network::blocks
-    std::size_t to = 0;    // index into Network::points
+    std::uint32_t block = 0; // index into Network::blocks
+    std::uint32_t to = 0;    // index into Network::points
     ObservationKind kind = ObservationKind::Direction;
+    bool suspect = false;
+    float redundancy = 0;
     double residual = 0;     // adjusted less observed: gon for directions, else m
     double normalised = NAN; // NaN: too little redundancy to test it
-    double redundancy = 0;
-    bool suspect = false;
 };
 
 struct Network {

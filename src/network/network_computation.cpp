@@ -11,6 +11,8 @@
 #include "computations/face_means.h"
 
 #include <algorithm>
+#include <future>
+#include <iterator>
 #include <numeric>
 
 namespace kal {
@@ -111,9 +113,15 @@ Network computeNetwork(const ObservedNetwork& net, const NetworkOptions& options
         // limit before it counts as weakly determined: at the limit itself, sights of a few
         // hundred metres at the usual standard deviations would mark most points.
         const double unseenLimit = 2 * options.spreadLimit;
+        // The heights apart from the plane, on a second core.
+        auto heightsDone = std::async(std::launch::async,
+                                      [&net, &heights, &options, unseenLimit, partOf = plane.partOf,
+                                       blocks = plane.blocks, datum = plane.datumPoint] {
+                                          return adjustHeights(net, heights, partOf, blocks, datum,
+                                                               options.stdevs, unseenLimit);
+                                      });
         planeCheck = adjustPlane(net, plane, options.stdevs, unseenLimit);
-        heightCheck = adjustHeights(net, heights, plane.partOf, plane.blocks, plane.datumPoint,
-                                    options.stdevs, unseenLimit);
+        heightCheck = heightsDone.get();
         out.adjusted = planeCheck.solved && heightCheck.solved;
         if (!out.adjusted)
             out.notes.push_back("Die Ausgleichung war nicht möglich; die Koordinaten sind "
@@ -156,9 +164,16 @@ Network computeNetwork(const ObservedNetwork& net, const NetworkOptions& options
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
     std::vector<std::size_t> index(n);
-    std::vector<NetworkObservation> observations = std::move(planeCheck.observations);
-    observations.insert(observations.end(), heightCheck.observations.begin(),
-                        heightCheck.observations.end());
+    // Both lists in file order already: merged, the two let go.
+    std::vector<NetworkObservation> observations;
+    observations.reserve(planeCheck.observations.size() + heightCheck.observations.size());
+    std::merge(
+        planeCheck.observations.begin(), planeCheck.observations.end(),
+        heightCheck.observations.begin(), heightCheck.observations.end(),
+        std::back_inserter(observations),
+        [](const NetworkObservation& a, const NetworkObservation& b) { return a.block < b.block; });
+    std::vector<NetworkObservation>().swap(planeCheck.observations);
+    std::vector<NetworkObservation>().swap(heightCheck.observations);
     StatusInput status;
     status.spreadLimit = options.spreadLimit;
     status.observations = &observations;
@@ -206,11 +221,8 @@ Network computeNetwork(const ObservedNetwork& net, const NetworkOptions& options
             if (p != blk.station && plane.partOf[p] == at.part) out.rays.push_back({b, index[p]});
         }
     }
-    std::stable_sort(
-        observations.begin(), observations.end(),
-        [](const NetworkObservation& a, const NetworkObservation& b) { return a.block < b.block; });
     for (NetworkObservation& o : observations)
-        o.to = index[o.to];
+        o.to = static_cast<std::uint32_t>(index[o.to]);
     out.observations = std::move(observations);
     return out;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kal {
 
@@ -66,6 +67,14 @@ class PlaneModel final : public LinearizedModel {
                 pointUnknown_[p] = unknowns_;
                 unknowns_ += 2;
             }
+        shortestSight_.assign(points, std::numeric_limits<double>::infinity());
+        for (std::size_t i = 0; i < observations_.size(); ++i) {
+            const auto [s, t] = ends(i);
+            const double d =
+                std::max(distanceBetween(state.points[s], state.points[t]), kSamePlace);
+            shortestSight_[s] = std::min(shortestSight_[s], d);
+            shortestSight_[t] = std::min(shortestSight_[t], d);
+        }
         leafGroup_.assign(static_cast<std::size_t>(unknowns_), -1);
         for (std::uint32_t p = 0; p < points; ++p)
             if (pointUnknown_[p] >= 0 && !station[p]) {
@@ -128,15 +137,18 @@ class PlaneModel final : public LinearizedModel {
                                                     : distanceStdev(stdevs_, t.distance);
     }
 
+    // Directions and distances are linear in the orientations and nearly so in the points:
+    // a point moved by m leaves an error of about m squared over its shortest sight.
     double apply(const std::vector<double>& c) override {
-        double largest = 0;
+        double left = 0;
         for (std::size_t p = 0; p < pointUnknown_.size(); ++p) {
             const int u = pointUnknown_[p];
             if (u < 0) continue;
             const auto k = static_cast<std::size_t>(u);
             state_.points[p].y += c[k];
             state_.points[p].x += c[k + 1];
-            largest = std::max(largest, std::hypot(c[k], c[k + 1]));
+            const double move = std::hypot(c[k], c[k + 1]);
+            left = std::max(left, move * move / shortestSight_[p]);
         }
         for (std::size_t b = 0; b < blockUnknown_.size(); ++b) {
             const int u = blockUnknown_[b];
@@ -144,10 +156,8 @@ class PlaneModel final : public LinearizedModel {
             double& o = state_.blocks[b].at.orientation;
             o += c[static_cast<std::size_t>(u)] * kRho;
             NormiereGon(o);
-            // An orientation moves the points of a kilometre's sight by this much.
-            largest = std::max(largest, std::fabs(c[static_cast<std::size_t>(u)]) * 1000);
         }
-        return largest;
+        return left;
     }
 
     const std::vector<Observation>& observations() const { return observations_; }
@@ -159,6 +169,7 @@ class PlaneModel final : public LinearizedModel {
     GamaStdevs stdevs_;
     std::vector<Observation> observations_;
     std::vector<int> pointUnknown_, blockUnknown_, leafGroup_;
+    std::vector<double> shortestSight_; // per point, m
     int unknowns_ = 0;
 };
 
@@ -213,7 +224,7 @@ PlaneAdjustment adjustPlane(const ObservedNetwork& net, PlaneState& state, const
         o.kind = observations[i].kind;
         o.residual = o.kind == ObservationKind::Direction ? c.residual * kRho : c.residual;
         o.normalised = c.normalised;
-        o.redundancy = c.redundancy;
+        o.redundancy = static_cast<float>(c.redundancy);
         o.suspect = c.suspect;
         result.observations.push_back(o);
     }

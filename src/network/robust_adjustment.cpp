@@ -9,9 +9,8 @@ namespace {
 // The weight left to an observation taken as a gross error: small enough not to pull, large
 // enough that nothing it alone determined becomes undetermined.
 constexpr double kRejectedWeight = 1e-4;
-// Corrections below this (metres at the point) end the iterations: what the linearization
-// left is about its square over the sight, micrometres.
-constexpr double kConverged = 0.005;
+// What the linearization may leave (metres at a point) for the iterations to end.
+constexpr double kConverged = 1e-4;
 constexpr int kMaxIterations = 10;
 constexpr int kMaxRounds = 12;
 

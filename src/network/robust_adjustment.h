@@ -38,7 +38,9 @@ class LinearizedModel {
     // The two points the observation joins.
     virtual std::pair<std::uint32_t, std::uint32_t> ends(std::size_t observation) const = 0;
     virtual std::size_t pointCount() const = 0;
-    // Moves the unknowns by `corrections`; returns the largest move, metres at the point.
+    // Moves the unknowns by `corrections`; returns how far the linearization at the new
+    // values may still be from the truth, metres at a point: another iteration is needed where
+    // that matters.
     virtual double apply(const std::vector<double>& corrections) = 0;
 };
 
