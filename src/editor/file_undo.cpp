@@ -1,6 +1,5 @@
 #include "editor/file_undo.h"
 
-#include "io/text_file_writer.h"
 #include "measurement/measurement_file.h"
 
 #include <algorithm>
@@ -70,18 +69,7 @@ void writeBeforeImage(const std::string& path, const BeforeImage& image, FileVie
     plan.appendsProtocol = protocolLines != nullptr;
     const std::string protocol = protocolLines ? protocolPath(f.realPath()) : std::string();
     changeSafely(f, plan, [&] {
-        if (protocolLines) {
-            TextFileWriter w(protocol, TextFileWriter::Mode::Append);
-            try {
-                for (const std::string& line : *protocolLines)
-                    w.writeLine(line);
-                w.sync();
-                w.close();
-            } catch (...) {
-                w.discard(); // nothing more may reach the protocol once it is cut back
-                throw;
-            }
-        }
+        if (protocolLines) appendProtocolLines(protocol, *protocolLines);
         for (const BlockPatch& p : image.stretches) {
             f.seek(p.offset);
             f.write(p.bytes.data(), p.bytes.size());

@@ -142,6 +142,19 @@ std::string protocolPath(const std::string& realPath) {
     return derivedPath(realPath, "KNH");
 }
 
+void appendProtocolLines(const std::string& protocol, const std::vector<std::string>& lines) {
+    TextFileWriter w(protocol, TextFileWriter::Mode::Append);
+    try {
+        for (const std::string& line : lines)
+            w.writeLine(line);
+        w.sync();
+        w.close();
+    } catch (...) {
+        w.discard(); // nothing more may reach the protocol once it is cut back
+        throw;
+    }
+}
+
 void setJournalNoticeHandler(JournalNoticeHandler handler) {
     noticeHandler() = std::move(handler);
 }

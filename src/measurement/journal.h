@@ -76,6 +76,9 @@ std::string setAsideJournalPath(const std::string& realPath);
 // The protocol appended by a change (the board height correction): beside the file, "KNH" in
 // place of the last three characters of its name.
 std::string protocolPath(const std::string& realPath);
+// Appends `lines` to the protocol within a change, synced; on failure what was appended is cut
+// off again by the change's rollback, so the writer adds nothing more.
+void appendProtocolLines(const std::string& protocol, const std::vector<std::string>& lines);
 
 // Writes the journal for `plan` durably (directory included). `f` must be locked for a change.
 // Returns the journal's path. A journal already lying there (one that could not be applied)

@@ -2,7 +2,6 @@
 
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "io/text_file_writer.h"
 #include "measurement/measurement_file.h"
 
 #include <algorithm>
@@ -113,18 +112,7 @@ std::string rewriteInPlace(const std::string& path, const std::vector<ByteRange>
     plan.appendsProtocol = protocolLines != nullptr;
     std::string protocol = protocolLines ? protocolPath(f.realPath()) : std::string();
     changeSafely(f, plan, [&] {
-        if (protocolLines) {
-            TextFileWriter w(protocol, TextFileWriter::Mode::Append);
-            try {
-                for (const std::string& line : *protocolLines)
-                    w.writeLine(line);
-                w.sync();
-                w.close();
-            } catch (...) {
-                w.discard(); // nothing more may reach the file once it is cut back
-                throw;
-            }
-        }
+        if (protocolLines) appendProtocolLines(protocol, *protocolLines);
         for (std::size_t i = 0; i < stretches.size(); ++i) {
             if (stretches[i].length == 0) continue;
             const std::string bytes = newBytes(i);
