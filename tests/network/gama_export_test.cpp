@@ -353,8 +353,6 @@ TEST_P(GamaRoundTrip, UsesEveryObservationAndFindsThePlantedError) {
 
 namespace {
 
-constexpr auto Both = Sighting::BothFaces;
-
 // The shared grid, with single-face readings here and there, as the field gives them.
 std::vector<Occupation> gridWithSingleFaces() {
     auto occ = repeatedOccupations();

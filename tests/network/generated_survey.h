@@ -124,6 +124,7 @@ inline GeneratedSurvey generatedSurvey(unsigned seed) {
     const InstrumentErrors instrument{0.003 * (unit(rng) - 0.5), 0.003 * (unit(rng) - 0.5)};
     SurveySimulator sim(truth, seed, 0.0003, 0.001, instrument);
     std::vector<StationSpec> specs;
+    specs.reserve(occ.size());
     for (const Occupation& o : occ)
         specs.push_back(sim.station(o));
     const int errors = static_cast<int>(rng() % 4);

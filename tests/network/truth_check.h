@@ -26,7 +26,7 @@ inline std::vector<PointError> errorsAgainstTruth(const kal::Network& n, const T
         if (p.part == part) points.push_back(&p);
     std::vector<char> use(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
-        use[i] = points[i]->status == kal::PointStatus::Controlled;
+        use[i] = points[i]->status == kal::PointStatus::Controlled ? 1 : 0;
     if (std::count(use.begin(), use.end(), 1) < 2) std::fill(use.begin(), use.end(), 1);
     C rot(1, 0), shift;
     double heightShift = 0;

@@ -37,7 +37,7 @@ constexpr std::size_t kUndrawnWidth = 60; // characters a row of the list of poi
 
 // Runs on a worker thread: reads the file and builds the sketch.
 std::shared_ptr<ComputedSketch> computeSketch(std::string path, FileStamp stamp,
-                                              NetworkOptions options) {
+                                              const NetworkOptions& options) {
     auto result = std::make_shared<ComputedSketch>();
     ComputedSketch& c = *result;
     c.path = std::move(path);
