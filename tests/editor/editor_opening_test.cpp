@@ -2,13 +2,12 @@
 #include "editor/editor.h"
 #include "editor/settings.h"
 #include "editor_session.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace kal;
 using namespace kaltest;
@@ -183,10 +182,10 @@ TEST(EditorRecentFiles, RememberedNewestFirstAndTheDialogStartsBesideTheLast) {
 // A file the user may read but not write is shown for viewing: the title says so and editing
 // stays locked. Root may write any file, so this runs as an ordinary user.
 TEST(EditorOpenWriteProtected, IsShownAndEditingStaysLocked) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write any file";
     EditorSession s;
     const std::string path = s.dir.write("RO.BIN", fileOf({simpleStation("A", 2)}));
-    ::chmod(path.c_str(), 0444);
+    makeReadOnly(path);
     s.ui.files.push_back(path);
     s.ed.ToolButton1Click();
     EXPECT_TRUE(s.ui.errors.empty());

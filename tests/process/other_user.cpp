@@ -1,5 +1,7 @@
 #include "process/other_user.h"
 
+#ifndef _WIN32 // Windows: see second_user_test.cpp
+
 #include <cerrno>
 #include <grp.h>
 #include <pwd.h>
@@ -35,3 +37,4 @@ bool asUser(const OtherUser& user, const std::function<void()>& act) {
 }
 
 } // namespace kaltest
+#endif

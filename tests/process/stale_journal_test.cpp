@@ -12,15 +12,9 @@
 #include <cctype>
 #include <functional>
 #include <random>
-#include <sys/stat.h>
 
 namespace kaltest {
 namespace {
-
-ino_t inodeOf(const std::filesystem::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -54,9 +48,9 @@ TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
         SCOPED_TRACE(std::string(next.name) + ", seed " + std::to_string(seed));
         ASSERT_TRUE(interruptInTheMiddle(run, rng, out))
             << "no kill left the delete cut short with its journal";
-        const ino_t inode = inodeOf(run.file);
+        const std::uint64_t inode = fileIndexOf(run.file);
         overwriteInPlace(run.file, copied);
-        ASSERT_EQ(inodeOf(run.file), inode);
+        ASSERT_EQ(fileIndexOf(run.file), inode);
 
         const Finished f = runKalovira(next.args, out);
         EXPECT_FALSE(f.timedOut || f.signal) << describe(f);
