@@ -7,8 +7,8 @@
 namespace kaltest {
 namespace {
 
-// Wine runs every program as the one user of its prefix; the journal's owner and access list
-// are tested on Windows by JournalAccessList (journal_access_list_windows.cpp).
+// Wine runs every program as the one user of its prefix; that a journal others may write to is
+// not applied is tested on both systems by JournalTrust (journal_trust_test.cpp).
 constexpr const char* kOneUser = "needs a second user of the machine (fork and setuid as root); "
                                  "under Wine every program runs as the same user";
 

@@ -2,20 +2,27 @@
 // Write protection in tests, on both systems: a read-only file (mode 0444; on Windows the
 // read-only attribute), and whether such protection holds against the user running the tests.
 #include <filesystem>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+#include <fstream>
+#include <random>
+#include <string>
 
 namespace kaltest {
 
-// Root may write any file, so a read-only file proves nothing when the tests run as root; the
-// read-only attribute of Windows holds for every user.
+// Root may write any file, so a read-only file proves nothing when the tests run as root (also
+// under Wine, whose read-only attribute is the file's mode). Tried once on a file of its own.
 inline bool writeProtectionHolds() {
-#ifdef _WIN32
-    return true;
-#else
-    return ::geteuid() != 0;
-#endif
+    static const bool holds = [] {
+        namespace fs = std::filesystem;
+        const fs::path probe = fs::temp_directory_path() /
+                               ("kalovira-probe-" + std::to_string(std::random_device{}()));
+        std::ofstream(probe) << "probe";
+        fs::permissions(probe, fs::perms(0444));
+        const bool refused = !std::ofstream(probe, std::ios::app);
+        fs::permissions(probe, fs::perms(0644));
+        fs::remove(probe);
+        return refused;
+    }();
+    return holds;
 }
 
 inline void makeReadOnly(const std::filesystem::path& p) {
