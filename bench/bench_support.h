@@ -18,6 +18,9 @@
 #include <windows.h>
 
 #include <psapi.h>
+// Left over from 16-bit Windows; they would swallow variables of those names.
+#undef near
+#undef far
 #else
 #include <sys/resource.h>
 #include <unistd.h>

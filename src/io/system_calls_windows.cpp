@@ -97,6 +97,8 @@ std::wstring widePath(const std::string& path) {
     return L"\\\\?\\" + w;
 }
 
+constexpr int kWindowsErrors = 100000;
+
 int errnoOf(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -138,7 +140,8 @@ int errnoOf(DWORD error) {
     case ERROR_INVALID_FUNCTION:
         return ENOSYS;
     default:
-        return EIO;
+        // Kept apart from every errno value, so that the message ("E/A-Fehler N") names it.
+        return kWindowsErrors + static_cast<int>(error);
     }
 }
 
@@ -503,10 +506,30 @@ int renamePath(const std::string& from, const std::string& to) {
     const std::wstring wideFrom = widePath(from), wideTo = widePath(to);
     DWORD error = ERROR_SUCCESS;
     if (renameOverOpen(wideFrom, wideTo, error)) return error == ERROR_SUCCESS ? 0 : errnoOf(error);
-    return MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : failed();
+    constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), kReplace)) return 0;
+    error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED) return errnoOf(error);
+    // A file that is open cannot be replaced without POSIX semantics, but it can be renamed
+    // when every program shares its deletion (as this one does): the old file goes aside under
+    // a name of its own, the new one takes the name, the old one is removed.
+    std::wstring aside;
+    for (unsigned attempt = 0;; ++attempt) {
+        aside = wideTo + L".ersetzt-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(attempt);
+        if (MoveFileExW(wideTo.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) break;
+        const DWORD asideError = GetLastError();
+        if ((asideError != ERROR_ALREADY_EXISTS && asideError != ERROR_FILE_EXISTS) ||
+            attempt >= 100)
+            return errnoOf(error);
+    }
+    if (!MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+        MoveFileExW(aside.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH);
+        return errnoOf(error);
+    }
+    DeleteFileW(aside.c_str()); // gone once the last program has closed it
+    return 0;
 }
 
 int renameIfNothingAt(const std::string& from, const std::string& to, bool& renamed) {
@@ -536,16 +559,18 @@ int makeFolder(const std::string& folder) {
 int resolvedPath(const std::string& path, std::string& resolved) {
     HANDLE h = openForFacts(path, true);
     if (h == INVALID_HANDLE_VALUE) return failed();
-    std::wstring name(MAX_PATH, L'\0');
+    std::wstring name(32768, L'\0'); // the longest path there is
     DWORD length = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()),
                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length >= name.size()) {
-        name.resize(length + 1);
-        length = GetFinalPathNameByHandleW(h, name.data(), static_cast<DWORD>(name.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    }
-    const DWORD error = GetLastError();
+    DWORD error = GetLastError();
     CloseHandle(h);
+    if (length == 0 && error == ERROR_MORE_DATA) {
+        // Wine cannot give long names so; the full path names the same file where no link is
+        // on the way, which the caller checks.
+        length = GetFullPathNameW(widePath(path).c_str(), static_cast<DWORD>(name.size()),
+                                  name.data(), nullptr);
+        error = GetLastError();
+    }
     if (length == 0 || length >= name.size()) return errnoOf(error);
     name.resize(length);
     // "\\?\C:\…" is "C:\…", "\\?\UNC\server\…" is "\\server\…".

@@ -1,6 +1,5 @@
-#include "process/other_user.h"
-
 #ifndef _WIN32 // Windows: see second_user_test.cpp
+#include "process/other_user.h"
 
 #include <cerrno>
 #include <grp.h>

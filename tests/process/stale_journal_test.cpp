@@ -3,6 +3,7 @@
 // cut short is undone whichever name of the file is used next.
 #include "process/big_files.h"
 #include "process/interrupted_change.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 #include "support/test_seed.h"
 
@@ -30,8 +31,9 @@ TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
     ASSERT_GT(duration, 0);
 
     const std::string copied = manyStations("N", 40, 5);
-    const std::string copiedWithoutFirst = imageAfter(
-        dir.path("SEQ.BIN"), copied, {{"delete", dir.path("SEQ.BIN"), "--offset", "0"}}, out);
+    const std::string copiedWithoutFirst =
+        imageAfter(dir.path("SEQ.BIN"), copied,
+                   {{"delete", dir.path("SEQ.BIN").string(), "--offset", "0"}}, out);
 
     // The next access is a reader, or a change that would work on the copied file.
     struct NextAccess {
@@ -85,6 +87,7 @@ struct StaleCase {
     std::function<std::string(const ChangeRun&, const TempDir&)> meddle;
     // The next reader, run in the given folder.
     std::function<std::vector<std::string>(const ChangeRun&)> next;
+    bool makesALink = false;
 };
 
 void PrintTo(const StaleCase& c, std::ostream* os) {
@@ -137,7 +140,7 @@ const StaleCase kStaleCases[] = {
          std::filesystem::create_symlink(dir.path("DATA.BIN"), dir.path("link.BIN"));
          return appendRun(dir, dir.path("link.BIN").string());
      },
-     [](const ChangeRun&, const TempDir&) { return std::string(); }, listOfTheFile},
+     [](const ChangeRun&, const TempDir&) { return std::string(); }, listOfTheFile, true},
     {"KnobWithARelativePathReadFromTheFolderAbove",
      [](const TempDir& dir) {
          std::filesystem::create_directories(dir.path("D"));
@@ -159,6 +162,8 @@ class StaleJournals : public ::testing::TestWithParam<StaleCase> {};
 
 TEST_P(StaleJournals, AreSetAsideOrApplyToTheFileTheyWereWrittenFor) {
     const StaleCase& c = GetParam();
+    if (c.makesALink && !symbolicLinksCanBeMade())
+        GTEST_SKIP() << "this system makes no symbolic links (Wine lacks CreateSymbolicLinkW)";
     TempDir dir(bigFileBase());
     ChangeRun run = c.change(dir);
     ASSERT_GT(measureRun(run, dir.path("")), 0);

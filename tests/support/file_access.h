@@ -25,6 +25,20 @@ inline bool writeProtectionHolds() {
     return holds;
 }
 
+// Symbolic links can be made here (Wine cannot make them: CreateSymbolicLinkW is missing).
+inline bool symbolicLinksCanBeMade() {
+    static const bool can = [] {
+        namespace fs = std::filesystem;
+        const fs::path link =
+            fs::temp_directory_path() / ("kalovira-link-" + std::to_string(std::random_device{}()));
+        std::error_code ec;
+        fs::create_symlink(fs::temp_directory_path(), link, ec);
+        fs::remove(link, ec);
+        return !ec;
+    }();
+    return can;
+}
+
 inline void makeReadOnly(const std::filesystem::path& p) {
     std::filesystem::permissions(p, std::filesystem::perms(0444));
 }
