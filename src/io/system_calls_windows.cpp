@@ -509,7 +509,10 @@ int renamePath(const std::string& from, const std::string& to) {
     constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), kReplace)) return 0;
     error = GetLastError();
-    if (error != ERROR_ACCESS_DENIED) return errnoOf(error);
+    const DWORD there = GetFileAttributesW(wideTo.c_str());
+    if (error != ERROR_ACCESS_DENIED || there == INVALID_FILE_ATTRIBUTES ||
+        (there & FILE_ATTRIBUTE_DIRECTORY))
+        return errnoOf(error);
     // A file that is open cannot be replaced without POSIX semantics, but it can be renamed
     // when every program shares its deletion (as this one does): the old file goes aside under
     // a name of its own, the new one takes the name, the old one is removed.

@@ -150,7 +150,7 @@ TEST(EditorExport, AStopAtADamagedBlockKeepsWhatWasReadUnderANameThatSaysSo) {
                                        "Stelle steht in " +
                                        beb + ".unvollständig\nDatei: " + s.path});
     EXPECT_FALSE(std::filesystem::exists(beb));
-    EXPECT_NE(readFile(beb + ".unvollständig").find('A'), std::string::npos);
+    EXPECT_NE(readFile(s.dir.path("E.BEB.unvollständig")).find('A'), std::string::npos);
     EXPECT_FALSE(s.ui.busy);
     EXPECT_EQ(fieldText(s.st().PS.sNR), "A");
 }
