@@ -14,6 +14,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The C and C++ runtimes and the thread library linked in: kalovira.exe runs alone.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# ctest and test discovery start the programs through Wine.
+# ctest and test discovery start the programs through Wine, with its Windows folder inside the
+# build folder (never the user's ~/.wine) and without its debugging chatter.
 find_program(KALOVIRA_WINE NAMES wine wine64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KALOVIRA_WINE})
+set(KALOVIRA_WINE_ENVIRONMENT WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEARCH=win64 WINEDEBUG=-all
+    "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(CMAKE_CROSSCOMPILING_EMULATOR env ${KALOVIRA_WINE_ENVIRONMENT} ${KALOVIRA_WINE})

@@ -96,8 +96,10 @@ KaloviraProcess::KaloviraProcess(const std::vector<std::string>& args,
     PROCESS_INFORMATION info{};
     const std::wstring folder = cwd.empty() ? std::wstring() : cwd.wstring();
     started_ = Clock::now();
+    // Without a console: the streams are files, and under Wine the console made for a process
+    // without a window outlives the process when it is killed, keeping ctest's pipe open.
     const BOOL created =
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     const DWORD error = GetLastError();
     CloseHandle(in);

@@ -31,10 +31,10 @@ inline bool symbolicLinksCanBeMade() {
         namespace fs = std::filesystem;
         const fs::path link =
             fs::temp_directory_path() / ("kalovira-link-" + std::to_string(std::random_device{}()));
-        std::error_code ec;
-        fs::create_symlink(fs::temp_directory_path(), link, ec);
-        fs::remove(link, ec);
-        return !ec;
+        std::error_code made, removed;
+        fs::create_symlink(fs::temp_directory_path(), link, made);
+        fs::remove(link, removed); // clears its own code only
+        return !made;
     }();
     return can;
 }
