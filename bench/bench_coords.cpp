@@ -1,9 +1,10 @@
-// Approximate coordinates of a large generated network (see generated_network.h). Prints the
-// time of the whole computation (reading included), what was reached and the peak memory.
+// The coordinates of a large generated network (see generated_network.h) with the
+// least-squares check, and without it for comparison. Prints the time of the whole computation
+// (reading included), what was reached, the statuses and the peak memory.
 // Usage: bench_coords [SIZE_MB]   (default 100)
 #include "bench_support.h"
 #include "generated_network.h"
-#include "network/approximate_coordinates.h"
+#include "network/network_computation.h"
 #include "network/observed_network.h"
 
 #include <algorithm>
@@ -18,6 +19,23 @@ using namespace kal;
 using kalbench::peakKiB;
 using kalbench::seconds;
 
+namespace {
+
+// Best and median of three runs.
+std::pair<double, double> timed(const std::string& path, const NetworkOptions& options,
+                                Network& net) {
+    std::vector<double> times;
+    for (int r = 0; r < 3; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        net = computeNetwork(path, options);
+        times.push_back(seconds(t0));
+    }
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[1]};
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const double mb = argc > 1 ? std::atof(argv[1]) : 100.0;
     const std::string path = kalbench::tempBenchPath("bench_coords");
@@ -27,38 +45,40 @@ int main(int argc, char** argv) {
                 static_cast<double>(std::filesystem::file_size(path)) / 1e6, seconds(t0));
     const long afterGenerate = peakKiB();
 
-    constexpr int kRuns = 3;
-    std::vector<double> times;
-    Network net;
-    for (int r = 0; r < kRuns; ++r) {
-        t0 = std::chrono::steady_clock::now();
-        net = approximateCoordinates(path);
-        times.push_back(seconds(t0));
-    }
-    std::sort(times.begin(), times.end());
     t0 = std::chrono::steady_clock::now();
     const std::size_t targets = readObservedNetwork(path).targets.size();
     const double readTime = seconds(t0);
-    std::size_t reached = 0;
-    std::size_t over5cm = 0;
-    double largestSpread = 0;
-    for (const NetworkPoint& p : net.points)
-        if (p.determinations > 0) {
-            ++reached;
-            largestSpread = std::max(largestSpread, p.spread);
-            if (p.spread > 0.05) ++over5cm;
-        }
+
+    Network net;
+    NetworkOptions approximate;
+    approximate.adjust = false;
+    const auto [approxBest, approxMedian] = timed(path, approximate, net);
+    const long afterApproximate = peakKiB();
+    const auto [best, median] = timed(path, NetworkOptions{}, net);
+
+    std::size_t reached = 0, controlled = 0, uncontrolled = 0, suspect = 0, flagged = 0;
+    for (const NetworkPoint& p : net.points) {
+        reached += p.determinations > 0;
+        controlled += p.status == PointStatus::Controlled;
+        uncontrolled += p.status == PointStatus::Uncontrolled;
+        suspect += p.status == PointStatus::Suspect;
+    }
+    for (const NetworkObservation& o : net.observations)
+        flagged += o.suspect;
     const std::size_t placed = static_cast<std::size_t>(std::count_if(
         net.blocks.begin(), net.blocks.end(), [](const NetworkBlock& b) { return b.placed; }));
-    std::printf("coords: best %.3f s, median %.3f s (goal under 2 s); reading alone %.3f s "
-                "(%zu targets)\n",
-                times.front(), times[times.size() / 2], readTime, targets);
-    std::printf("points %zu, reached %zu, blocks placed %zu of %zu, rays %zu, largest spread "
-                "%.4f m, %zu spreads over 5 cm\n",
-                net.points.size(), reached, placed, net.blocks.size(), net.rays.size(),
-                largestSpread, over5cm);
-    std::printf("peak memory: %ld KiB after generating, %ld KiB after the coordinates\n",
-                afterGenerate, peakKiB());
+    std::printf("reading alone %.3f s (%zu targets)\n", readTime, targets);
+    std::printf("approximate coordinates only: best %.3f s, median %.3f s\n", approxBest,
+                approxMedian);
+    std::printf("with the least-squares check: best %.3f s, median %.3f s (goal under 3 s)\n", best,
+                median);
+    std::printf("points %zu, reached %zu (%zu controlled, %zu uncontrolled, %zu suspect), "
+                "blocks placed %zu of %zu, %zu observations adjusted, %zu suspect, adjusted: %s\n",
+                net.points.size(), reached, controlled, uncontrolled, suspect, placed,
+                net.blocks.size(), net.observations.size(), flagged, net.adjusted ? "yes" : "no");
+    std::printf("peak memory: %ld KiB after generating, %ld KiB after the approximate "
+                "coordinates, %ld KiB after the check (goal under 300 MB)\n",
+                afterGenerate, afterApproximate, peakKiB());
     if (!std::getenv("KEEP"))
         std::filesystem::remove(path);
     else

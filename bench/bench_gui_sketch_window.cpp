@@ -7,7 +7,7 @@
 #include "editor/widgets/network_sketch_view.h"
 #include "editor/widgets/network_sketch_window.h"
 #include "generated_network.h"
-#include "network/approximate_coordinates.h"
+#include "network/network_computation.h"
 #include "network/network_sketch.h"
 
 #include <QAction>
@@ -79,10 +79,10 @@ int main(int argc, char** argv) {
 
     // The two steps of the computation alone, for comparison.
     t0 = std::chrono::steady_clock::now();
-    const Network network = approximateCoordinates(path);
+    const Network network = computeNetwork(path);
     const double coordinates = seconds(t0);
     t0 = std::chrono::steady_clock::now();
-    const NetworkSketch alone = sketchOf(network, 0.03);
+    const NetworkSketch alone = sketchOf(network);
     std::printf("alone: coordinates %.3f s, sketch of them %.3f s\n", coordinates, seconds(t0));
 
     QApplication app(argc, argv);

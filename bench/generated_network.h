@@ -1,7 +1,7 @@
 #pragma once
-// A large generated network with known geometry: a grid of stations, each occupied several
-// times in random file order with its own circle orientation, seeing its neighbour stations
-// and detail points around it with millimetre noise.
+// A large generated network with known geometry: a grid of stations on rolling ground, each
+// occupied several times in random file order with its own circle orientation, seeing its
+// neighbour stations and detail points around it with millimetre noise.
 #include "bench_support.h"
 
 #include <algorithm>
@@ -18,11 +18,11 @@ constexpr int kGrid = 64;          // stations per side, 100 m apart
 constexpr int kDetailPerCell = 20; // detail points around each station
 
 struct Point {
-    double y, x;
+    double y, x, h;
 };
 
 inline Point stationAt(int i, int j) {
-    return {100.0 * i, 100.0 * j};
+    return {100.0 * i, 100.0 * j, 100 + 5 * std::sin(i / 7.0) + 3 * std::cos(j / 5.0)};
 }
 
 // Writes blocks until the file holds `bytes`; returns the number of blocks.
@@ -34,7 +34,7 @@ inline int generateNetwork(const std::string& path, std::uint64_t bytes) {
     for (std::size_t k = 0; k < detail.size(); ++k) {
         const int cell = static_cast<int>(k) / kDetailPerCell;
         const Point s = stationAt(cell / kGrid, cell % kGrid);
-        detail[k] = {s.y + 10 + 80 * unit(rng), s.x + 10 + 80 * unit(rng)};
+        detail[k] = {s.y + 10 + 80 * unit(rng), s.x + 10 + 80 * unit(rng), s.h - 2 + 4 * unit(rng)};
     }
     const int blocks = static_cast<int>(bytes / kal::blockLengthV2(kal::kMaxZiele)) + 1;
     std::vector<int> order(static_cast<std::size_t>(blocks));
@@ -79,9 +79,11 @@ inline int generateNetwork(const std::string& path, std::uint64_t bytes) {
             hz = std::fmod(hz + 800, 400);
             z.dHz1 = hz;
             z.dHz2 = std::fmod(hz + 200 + dirNoise(rng), 400);
-            z.dZD1 = 100 - 0.5 * unit(rng);
-            z.dZD2 = 400 - z.dZD1;
-            z.dDist = std::hypot(dy, dx) / std::sin(z.dZD1 / kRhoGon) + distNoise(rng);
+            // Telescope and board both 1.5 m above their marks.
+            const double dh = seen[t].second.h - s.h;
+            z.dZD1 = std::atan2(std::hypot(dy, dx), dh) * kRhoGon + dirNoise(rng);
+            z.dZD2 = 400 - z.dZD1 + dirNoise(rng);
+            z.dDist = std::hypot(std::hypot(dy, dx), dh) + distNoise(rng);
             z.dTafel = 1.5;
         }
         out.add(ps, pz, static_cast<int>(seen.size()));

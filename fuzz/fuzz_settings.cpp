@@ -3,8 +3,8 @@
 #include "check.h"
 #include "input_file.h"
 
-#include "editor/ini_document.h"
-#include "editor/settings.h"
+#include "services/ini_document.h"
+#include "services/settings.h"
 #include "text/number_format.h"
 
 #include <cmath>

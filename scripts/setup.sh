@@ -3,7 +3,8 @@
 set -euo pipefail
 
 KAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-KAL_PACKAGES=(cmake g++ make libxxhash-dev qt6-base-dev qt6-translations-l10n libxkbcommon-dev libgtest-dev libgmock-dev xvfb xauth)
+KAL_PACKAGES=(cmake g++ make libxxhash-dev qt6-base-dev qt6-translations-l10n libxkbcommon-dev libgtest-dev libgmock-dev xvfb xauth
+    libeigen3-dev libxml2-utils)
 
 kal_install_missing() {
     local missing=()

@@ -31,8 +31,9 @@ std::string partialBebPath(const std::string& bebPath);
 // damaged block ends the run with its message, and the lines written before it (the header
 // and every complete station) are kept under partialBebPath, as the message says. A version-1
 // file is refused before anything is written.
+// `bebPath` names another place for the BEB file (empty: beside the measurement file).
 ExportResult KaloviraInBEB(const std::string& aktFileName, std::uint32_t iVersion, TStandpunkt& PS,
                            TZielpunkte& PZ, std::uint32_t& iVer,
-                           const ExportProgress& progress = {});
+                           const ExportProgress& progress = {}, const std::string& bebPath = {});
 
 } // namespace kal

@@ -1,7 +1,7 @@
 #include "beb/station_lines.h"
 
 #include "beb/record_code.h"
-#include "computations/geodesy.h"
+#include "computations/height_difference.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -209,8 +209,7 @@ void SchreibBEBStandpunkt(TextFileWriter& out, TStandpunkt& PS, TZielpunkte& PZ)
     for (int i = 1; i <= n; ++i) {
         const std::string_view code = BEBSatzkennung(PS, PZ, i);
         TZielpunkt& t = PZ[static_cast<std::size_t>(i - 1)];
-        if (t.dDist > 0 && t.dZD0 > 0)
-            t.dDH = derivedHeightDifference(t.dZD0, t.dDist, PS.dFernrohr, t.dTafel);
+        t.dDH = exportedHeightDifference(PS, t);
 
         if (!sunStation) {
             const double pm = t.dDist == 0 ? 0.0 : midHeightPressure(PS, t);

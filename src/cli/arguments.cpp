@@ -221,8 +221,12 @@ ParseResult parseArguments(const CommandSyntax& syntax, const Args& args) {
             p.arity == Arity::Repeated ? left : std::min<std::size_t>(left, 1);
         if (wanted == 0 && p.arity != Arity::Optional)
             return badUsage(std::string(p.name) + " fehlt");
-        for (std::size_t k = next; k < next + wanted; ++k)
+        for (std::size_t k = next; k < next + wanted; ++k) {
+            if (given[k] == "-" && !p.standardStream && !p.mayLookLikeOption)
+                return badUsage(std::string("'-' (Standardein- oder -ausgabe) geht nicht als ") +
+                                p.name);
             if (!fits(p.kind, given[k])) return badUsage(needs(p.name, p.kind, given[k]));
+        }
         next += wanted;
     }
     if (next < given.size()) return badUsage("unerwartetes Argument '" + given[next] + "'");
@@ -264,6 +268,12 @@ std::string helpText(const char* commandName, const char* summary, const Command
         if (p.mayLookLikeOption)
             text += std::string("\nNach \"--\" ist kein Argument mehr eine Option: so darf ") +
                     p.name + " mit \"-\" beginnen.\n";
+    for (const PositionalSpec& p : syntax.positionals)
+        if (p.standardStream)
+            text += std::string("\n- als ") + p.name + " steht für die " +
+                    (std::string_view(p.name).ends_with(".BIN") ? "Standardeingabe"
+                                                                : "Standardausgabe") +
+                    ".\n";
     return text;
 }
 

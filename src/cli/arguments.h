@@ -38,6 +38,8 @@ struct PositionalSpec {
     ValueKind kind = ValueKind::Text;
     // A name that may begin with "-": shown as "[--] NAME", the options before it.
     bool mayLookLikeOption = false;
+    // "-" stands for standard input (a file that is read) or standard output (a document).
+    bool standardStream = false;
 };
 
 struct CommandSyntax {

@@ -1,5 +1,6 @@
 #include "cli/command_list.h"
 #include "cli/progress_line.h"
+#include "cli/standard_streams.h"
 #include "measurement/append.h"
 
 #include <ostream>
@@ -8,14 +9,14 @@ namespace kal::cli {
 
 int runAppend(const ParsedArgs& args, Io& io) {
     const std::string& dest = args.positional(0);
-    const std::string& source = args.positional(1);
-    ProgressLine line(io, source);
+    const InputFile source(args.positional(1), io);
+    ProgressLine line(io, args.positional(1));
     const int count =
-        ImportKalovirabin(dest, source, [&line](std::uint64_t done, std::uint64_t total) {
+        ImportKalovirabin(dest, source.path(), [&line](std::uint64_t done, std::uint64_t total) {
             line.percent(done, total);
         });
     line.clear();
-    io.out << importedMessage(count) << "\n";
+    io.err << importedMessage(count) << "\n";
     return 0;
 }
 

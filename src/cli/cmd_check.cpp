@@ -1,9 +1,10 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "computations/data_check.h"
-#include "editor/settings.h"
-#include "editor/settings_location.h"
 #include "io/file_ops.h"
 #include "measurement/station_index.h"
+#include "services/settings.h"
+#include "services/settings_location.h"
 #include "text/cp1252.h"
 
 #include <ostream>
@@ -26,7 +27,8 @@ int runCheck(const ParsedArgs& args, Io& io) {
     for (const LimitName& l : kLimitNames)
         if (args.has(l.option)) limits.*l.field = args.number(l.option);
 
-    const std::string& path = args.positional(0);
+    const InputFile in(args.positional(0), io);
+    const std::string& path = in.path();
     IndexList index;
     BuildPIndex(path, index);
     std::uint64_t over = 0, pairs = 0;

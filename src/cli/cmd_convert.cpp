@@ -21,11 +21,11 @@ int runConvert(const ParsedArgs& args, Io& io) {
     auto confirm = [&](const std::string& question) {
         line.clear();
         if (yes) {
-            io.out << question << " ja\n";
+            io.err << question << " ja\n";
         } else if (io.inIsTerminal) {
             yes = askYesNo(io, question);
         } else {
-            io.out << question << " nein (keine Rückfrage ohne Terminal; --yes benennt um)\n";
+            io.err << question << " nein (keine Rückfrage ohne Terminal; --yes benennt um)\n";
         }
         replaced = yes;
         return yes;
@@ -36,9 +36,9 @@ int runConvert(const ParsedArgs& args, Io& io) {
     line.clear();
     if (outcome == ConversionOutcome::NotVersion1) return 1;
     if (replaced)
-        io.out << path << " ist jetzt im Format Ver. 2\n";
+        io.err << path << " ist jetzt im Format Ver. 2\n";
     else
-        io.out << "Umgewandelte Daten in " << derivedPath(path, "$$$") << "\n";
+        io.err << "Umgewandelte Daten in " << derivedPath(path, "$$$") << "\n";
     return 0;
 }
 

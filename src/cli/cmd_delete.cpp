@@ -8,7 +8,7 @@ namespace kal::cli {
 int runDelete(const ParsedArgs& args, Io& io) {
     const std::uint32_t offset = args.count("--offset");
     DeleteStandpunkt(args.positional(0), offset);
-    io.out << "Standpunkt bei Offset " << offset << " gelöscht\n";
+    io.err << "Standpunkt bei Offset " << offset << " gelöscht\n";
     return 0;
 }
 

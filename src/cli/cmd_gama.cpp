@@ -1,20 +1,16 @@
 #include "cli/command_list.h"
-#include "editor/settings.h"
+#include "cli/standard_streams.h"
 #include "network/gama_export.h"
 #include "text/number_format.h"
 
 #include <cmath>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
 namespace kal::cli {
 
 namespace {
-
-GamaStdevs settingsStdevs() {
-    const std::string file = editorSettingsFile();
-    return file.empty() ? GamaStdevs{} : ReadGamaStdevs(file);
-}
 
 // "MM PPM": two numbers from 0 on, not both 0.
 bool parseDistanceStdev(const std::string& text, GamaStdevs& stdevs) {
@@ -40,9 +36,11 @@ int badUsage(Io& io, const std::string& problem) {
 } // namespace
 
 int runGama(const ParsedArgs& args, Io& io) {
+    const InputFile in(args.positional(0), io);
     GamaExportRequest request;
-    request.measurementPath = args.positional(0);
-    request.stdevs = settingsStdevs();
+    request.measurementPath = in.path();
+    request.stdevs = editorGamaStdevs();
+    request.origin = originArgument(args);
     for (const auto& [option, field] : {std::pair{"--direction-stdev", &GamaStdevs::directionMgon},
                                         std::pair{"--zenith-stdev", &GamaStdevs::zenithMgon}}) {
         if (!args.has(option)) continue;
@@ -54,13 +52,23 @@ int runGama(const ParsedArgs& args, Io& io) {
         !parseDistanceStdev(args.text("--distance-stdev"), request.stdevs))
         return badUsage(io, "--distance-stdev braucht zwei Zahlen ab 0 (mm und ppm), nicht '" +
                                 args.text("--distance-stdev") + "'");
-    if (args.has("--output")) request.outputPath = args.text("--output");
+    std::optional<OutputFile> out;
+    if (args.has("--output") || in.fromStandardInput())
+        out.emplace(args.has("--output") ? args.text("--output") : "-", "Standardausgabe.xml", io);
+    if (out) request.outputPath = out->path();
     if (args.has("--fixed")) request.knownPointPath = args.text("--fixed");
 
     const GamaExportResult r = exportGama(request);
-    io.out << r.path << '\n';
+    if (out) out->deliver();
+    if (!out || !out->toStandardOutput()) io.err << r.path << " geschrieben\n";
+    if (!r.withoutCoordinates.empty()) {
+        io.err << r.withoutCoordinates.size() << " Punkt(e) ohne Näherungskoordinaten:";
+        for (const std::string& name : r.withoutCoordinates)
+            io.err << ' ' << name;
+        io.err << "\n" << r.leftOut << " Beobachtung(en) dieser Punkte nicht in der Gama-Datei\n";
+    }
     if (r.fit)
-        io.out << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
+        io.err << "Transformation auf " << r.fit->common << " Festpunkte: Maßstab "
                << formatFixed(r.fit->scale, 0, 6) << ", Drehung "
                << formatFixed(r.fit->rotationGon, 0, 4) << " gon, größter Restfehler "
                << formatFixed(r.fit->largestResidual, 0, 3) << " m\n";

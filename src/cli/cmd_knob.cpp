@@ -1,7 +1,6 @@
 #include "cli/command_list.h"
 #include "cli/question.h"
 #include "computations/knob_correction.h"
-#include "editor/editor_state.h"
 #include "measurement/station_index.h"
 #include "text/cp1252.h"
 #include "text/file_names.h"
@@ -18,7 +17,7 @@ int runKnob(const ParsedArgs& args, Io& io) {
     IndexList index;
     BuildPIndex(path, index);
     bool applied = false;
-    Knopftafelhoehe(path, index, target, EditorState{}.iVersion,
+    Knopftafelhoehe(path, index, target, kProgramVersion,
                     [&](const std::vector<std::string>& lines) {
                         for (const std::string& l : lines)
                             io.out << cp1252ToUtf8(l) << '\n';

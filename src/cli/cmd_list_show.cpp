@@ -1,9 +1,9 @@
 #include "cli/command_list.h"
-#include "editor/display_data.h"
-#include "editor/station_reading.h"
+#include "cli/standard_streams.h"
 #include "io/error.h"
 #include "measurement/station_index.h"
 #include "measurement/verify.h"
+#include "services/station_texts.h"
 #include "text/cp1252.h"
 
 #include <algorithm>
@@ -45,7 +45,8 @@ std::string printable(std::string_view cp1252) {
 // The stations along the chain; a file that verify does not find sound lists what can be read
 // of it and ends with its first finding.
 int runList(const ParsedArgs& args, Io& io) {
-    const std::string& path = args.positional(0);
+    const InputFile in(args.positional(0), io);
+    const std::string& path = in.path();
     const VerifyReport report = verifyMeasurementFile(path);
     if (report.sound() && report.blocks == 0) {
         io.err << path << " enthält keine Standpunkte\n";
@@ -64,31 +65,29 @@ int runList(const ParsedArgs& args, Io& io) {
 }
 
 int runShow(const ParsedArgs& args, Io& io) {
-    EditorState st;
-    st.AktFileName = args.positional(0);
-    if (!requireSoundFile(st.AktFileName, io))
-        throw KaloviraError(st.AktFileName + " enthält keine Standpunkte");
-    BuildPIndex(st.AktFileName, st.stationIndex);
+    const InputFile in(args.positional(0), io);
+    const std::string& path = in.path();
+    if (!requireSoundFile(path, io)) throw KaloviraError(path + " enthält keine Standpunkte");
+    IndexList index;
+    BuildPIndex(path, index);
     const std::uint32_t offset = args.has("--offset") ? args.count("--offset") : 0;
-    const auto& entries = st.stationIndex.entries();
+    const auto& entries = index.entries();
     if (std::none_of(entries.begin(), entries.end(),
                      [&](const IndexEntry& e) { return e.offset == offset; }))
-        throw KaloviraError("Bei Offset " + std::to_string(offset) + " beginnt in " +
-                            st.AktFileName +
+        throw KaloviraError("Bei Offset " + std::to_string(offset) + " beginnt in " + path +
                             " kein Standpunktblock (\"kalovira list\" nennt die Blöcke)");
-    LiesStandpunkt(st, offset);
+    const StationTexts station = readStationTexts(path, offset);
 
     static const char* titles[StationFieldCount] = {
         "Standpunktwahl", "Standpunkt", "Code", "Druck", "t°C", "F", "EDM", "Tag",
         "Zeit",           "Bemerkung"};
     for (int f = FieldEditPS; f < StationFieldCount; ++f)
-        io.out << titles[f] << '\t' << st.fields[static_cast<std::size_t>(f)] << '\n';
+        io.out << titles[f] << '\t' << station.fields[static_cast<std::size_t>(f)] << '\n';
     io.out << '\n';
-    for (int r = 0; r < st.grid.rowCount(); ++r) {
-        const auto& row = st.grid.row(r);
-        for (int c = 0; c < GridModel::kColumns; ++c) {
+    for (const GridRow& row : station.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
             if (c) io.out << '\t';
-            io.out << row[static_cast<std::size_t>(c)];
+            io.out << row[c];
         }
         io.out << '\n';
     }

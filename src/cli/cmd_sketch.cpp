@@ -1,4 +1,5 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "network/sketch_svg.h"
@@ -8,15 +9,18 @@
 namespace kal::cli {
 
 int runSketch(const ParsedArgs& args, Io& io) {
+    const InputFile in(args.positional(0), io);
+    OutputFile out(args.positional(1), "Standardausgabe.svg", io);
     // The picture replaces its file as a whole: never the measurements.
-    if (sameFile(args.positional(0), args.positional(1)))
+    if (sameFile(in.path(), out.path()))
         throw KaloviraError("Die SVG-Datei wäre die Messdatei selbst: " + args.positional(1));
-    const Network net = approximateCoordinates(args.positional(0), originArgument(args));
-    // Points are marked by the distance limit the data check uses.
-    const NetworkSketch sketch = sketchOf(net, editorLimits().MaxDI);
-    writeSketchSvg(args.positional(1), sketch, {});
-    io.out << args.positional(1) << ": " << sketch.points.size() << " Punkte, "
+    const Network net = computeNetwork(in.path(), networkOptions(args));
+    const NetworkSketch sketch = sketchOf(net);
+    writeSketchSvg(out.path(), sketch, {});
+    out.deliver();
+    io.err << args.positional(1) << ": " << sketch.points.size() << " Punkte, "
            << sketch.lines.size() << " Linien\n";
+    printNotes(net, io);
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/command_list.h"
+#include "cli/standard_streams.h"
 #include "measurement/verify.h"
 
 #include <ostream>
@@ -6,7 +7,8 @@
 namespace kal::cli {
 
 int runVerify(const ParsedArgs& args, Io& io) {
-    const VerifyReport rep = verifyMeasurementFile(args.positional(0));
+    const InputFile in(args.positional(0), io);
+    const VerifyReport rep = verifyMeasurementFile(in.path());
     std::uint64_t total = rep.moreFindings;
     for (const VerifyFinding& f : rep.findings) {
         io.out << findingLine(f) << "\n";

@@ -2,6 +2,7 @@
 // The sub-commands, one file each; each gets what the parser found in its table entry.
 #include "cli/cli.h"
 #include "computations/limits.h"
+#include "network/network_computation.h"
 
 #include <string>
 
@@ -23,6 +24,13 @@ int runCsv(const ParsedArgs& args, Io& io);
 
 // The origin station named with --origin, in the file's encoding; empty when none is named.
 std::string originArgument(const ParsedArgs& args);
+
+// What the network commands take from the arguments and the settings file: the origin, the
+// standard deviations of the Gama export's settings, the distance limit of the data check.
+NetworkOptions networkOptions(const ParsedArgs& args);
+GamaStdevs editorGamaStdevs();
+// The network's notes on stderr, one a line.
+void printNotes(const Network& net, Io& io);
 
 // The settings file the editor uses (empty when the program's folder is unknown), and the
 // limits its parameters window keeps there.

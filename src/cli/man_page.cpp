@@ -1,8 +1,8 @@
 #include "cli/man_page.h"
 
 #include "cli/cli.h"
-#include "editor/settings_location.h"
 #include "io/program_release.h"
+#include "services/settings_location.h"
 
 namespace kal::cli {
 
@@ -29,6 +29,12 @@ void writeCommand(std::ostream& os, const Command& c) {
         if (p.mayLookLikeOption)
             os << ".br\nNach \\(Bq\\-\\-\\(lq ist kein Argument mehr eine Option: so darf "
                << roffText(p.name) << " mit \\(Bq\\-\\(lq beginnen.\n";
+    for (const PositionalSpec& p : c.syntax.positionals)
+        if (p.standardStream)
+            os << ".br\n\\(Bq\\-\\(lq als " << roffText(p.name) << " steht für die "
+               << (std::string_view(p.name).ends_with(".BIN") ? "Standardeingabe"
+                                                              : "Standardausgabe")
+               << ".\n";
     if (c.syntax.options.empty()) return;
     os << ".RS\n";
     for (const OptionSpec& o : c.syntax.options) {
@@ -58,7 +64,8 @@ void writeManPage(std::ostream& os) {
        << ".SH BESCHREIBUNG\n"
        << "\\fBkalovira\\fR liest, prüft und ändert KALOVIRA-Messdateien mit "
           "demselben Kern wie der Editor \\fBKALOVIRAinBEB\\fR. Eine Änderung hält die Datei "
-          "gesperrt und ist gegen Abbruch gesichert.\n"
+          "gesperrt und ist gegen Abbruch gesichert. Auf die Standardausgabe kommen nur "
+          "Dokumente und Listen, jede Meldung auf die Standardfehlerausgabe.\n"
        << ".SH BEFEHLE\n";
     for (const Command& c : commands())
         writeCommand(os, c);

@@ -118,8 +118,8 @@ double triangles(const std::vector<SPIdxTyp>& idx, const KnobSightings& sighting
 std::vector<std::string>
 Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const std::string& PNR,
                 std::uint32_t iVersion,
-                const std::function<bool(const std::vector<std::string>&)>& confirm,
-                FileView* view) {
+                const std::function<bool(const std::vector<std::string>&)>& confirm, FileView* view,
+                ReplacedBlocks* replaced) {
     FileView seen;
     KnobBlock blk;
     KnobSightings sightings;
@@ -186,8 +186,23 @@ Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const st
         }
         f.close();
     }
+    std::uint64_t replacedBytes = 0;
     auto rewritten = [&](std::size_t i, ByteFile& f) {
         const auto offset = static_cast<std::uint32_t>(blocks[i].offset);
+        // Asked first for the journal, block by block: the blocks are still as before.
+        if (replaced && replaced->complete && replaced->blocks.size() == i) {
+            replacedBytes += blocks[i].length;
+            if (replacedBytes > replaced->limit) {
+                replaced->complete = false;
+                replaced->blocks.clear();
+            } else {
+                BlockPatch old{offset,
+                               std::string(static_cast<std::size_t>(blocks[i].length), '\0')};
+                f.seek(offset);
+                f.read(old.bytes.data(), old.bytes.size());
+                replaced->blocks.push_back(std::move(old));
+            }
+        }
         LiesKnopfblock(f, offset, blk);
         for (std::size_t k = knobsOf[i].first; k < knobsOf[i].second; ++k) {
             TZielpunkt& t = blk.PZ[static_cast<std::size_t>(knobs[k].second - 1)];

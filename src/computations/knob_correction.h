@@ -11,6 +11,14 @@
 
 namespace kal {
 
+// The blocks a correction rewrote, as they were before, for taking it back. When they come to
+// more than `limit` bytes none are kept and `complete` is false.
+struct ReplacedBlocks {
+    std::uint64_t limit = ~std::uint64_t{0};
+    std::vector<BlockPatch> blocks;
+    bool complete = true;
+};
+
 // Runs the correction for the knob target PNR (Windows-1252 bytes) over the stations of the
 // index, in its current order. `confirm` gets the complete listing (Windows-1252 lines) and
 // answers "Tafelhöhenkorrektur anbringen"; on true the board heights are written and the
@@ -18,11 +26,12 @@ namespace kal {
 // characters) in one crash-safe step. `view`, when given, is what the caller's index was built
 // from: a file changed since is refused; afterwards it describes the changed file. Returns the
 // listing. A triangle that cannot be solved throws "Gleitkommadivision durch Null" before confirm
-// is called or anything is written.
+// is called or anything is written. `replaced`, when given, gets the blocks as they were before
+// they were written, read under the change's lock.
 std::vector<std::string>
 Knopftafelhoehe(const std::string& path, const IndexList& stationIndex, const std::string& PNR,
                 std::uint32_t iVersion,
                 const std::function<bool(const std::vector<std::string>&)>& confirm,
-                FileView* view = nullptr);
+                FileView* view = nullptr, ReplacedBlocks* replaced = nullptr);
 
 } // namespace kal

@@ -3,12 +3,15 @@
 // Every handler catches the failures of its operation once, restores the cursor and shows
 // the message; the state stays usable afterwards.
 #include "computations/limits.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
+#include "editor/file_undo.h"
 #include "editor/user_interface.h"
 #include "measurement/safe_change.h"
 #include "measurement/verify.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,8 @@ enum class ToolButton {
     DataCheck,       // ToolButton19
     AppendFile,      // ToolButton20
     Parameters,      // ToolButton21
+    Undo,            // "Rückgängig", beside the lock
+    Redo,            // "Wiederholen"
 };
 
 // The results panel GroupBox3 with Memo1.
@@ -87,6 +92,7 @@ class Editor {
     EditorState& state() { return st_; }
     const EditorState& state() const { return st_; }
     Limits& limits() { return limits_; }
+    const std::string& settingsPath() const { return iniPath_; } // KALOVIRAinBEB.INI
     const std::string& caption() const { return caption_; }
     const std::string& statusText() const { return status_; }
     const ResultsPanel& panel() const { return panel_; }
@@ -127,6 +133,32 @@ class Editor {
     void LoeschenClick();    // delete the target of the current row (after a question), save
     void ToolButton6Click(); // save the station shown
     void ToolButton7Click(); // delete the station shown (after a question)
+    // The typing into a station field or a cell ended (it lost the focus, its editor closed):
+    // the next keystroke there is an undo step of its own.
+    void typingEnded() { history_.endTyping(); }
+    // The typing into a cell was cancelled (Escape in its editor): the cell gets back what it
+    // held before that typing.
+    void typingCancelled(int row, int col);
+
+    // Undo and redo. Undo takes back the edits of the station shown one by one; with none left
+    // it offers to take back the last change the editor made to the file.
+    void undo();
+    void redo();
+    bool canUndo() const { return history_.canUndo() || fileUndo_.has_value(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // What Ctrl+Z and Ctrl+Y would do, for the menu and the tool tips.
+    std::string undoText() const;
+    std::string redoText() const;
+    // Writes back what the file held before the editor's last change to it (save, delete
+    // target, delete station, knob correction, append), after a question; refused once
+    // another program changed the file since.
+    void undoFileChange();
+    bool canUndoFileChange() const { return fileUndo_.has_value(); }
+    // What can be taken back of the file, or why nothing can.
+    std::string fileUndoText() const;
+    // Looks whether the file was changed since the editor's change: then it cannot be taken
+    // back any more.
+    void checkFileUndo();
 
     // Commands on the whole file.
     void ToolButton2Click();  // BEB export of the whole file
@@ -174,14 +206,37 @@ class Editor {
     // Builds the station index and remembers the file as it was read.
     void indexStations();
     // After another program changed the file: read it again and show the station that was
-    // shown (the same name and occupation) where it can still be found.
-    void readFileAgain();
+    // shown (the same name and occupation) where it can still be found; `keepEdits` puts the
+    // user's unsaved edits onto it again.
+    void readFileAgain(bool keepEdits);
     // While editing is locked: says so, true.
     bool refusedWhileLocked();
     // Saving and changing targets need a station read completely.
     void requireStation() const;
     // Saves the station shown when modified; a block that moved is read from its new place.
-    void saveStation();
+    // `change` describes it for taking it back (a save of its own when not given).
+    struct PendingFileUndo {
+        FileUndo undo;
+        bool imageKept = false; // false: the change cannot be taken back (too large, not known)
+    };
+    void saveStation(PendingFileUndo* change = nullptr);
+    // Refuses (throws) while a field or cell holds a typed text that is no value, naming it;
+    // a row about to go is left out.
+    void refuseRefusedTexts(int exceptRow = -1) const;
+    // The first refused text, with where it is; empty when there is none.
+    std::string firstRefusedText() const;
+    // The status line names a refused text while there is one.
+    void showRefusedInStatus();
+    // Before a change of the file: what it replaces and what the window shows, so that it
+    // can be taken back. `replaced` names the stretches (none: only what is appended).
+    PendingFileUndo
+    prepareFileUndo(std::string label,
+                    const std::function<std::vector<ByteRange>(ByteFile&)>& replaced);
+    // After the change went through: it is the one that can be taken back.
+    void keepFileUndo(PendingFileUndo&& change);
+    void dropFileUndo(const std::string& why);
+    // The station shown was read: its history starts anew.
+    void stationRead();
     // Reads and shows the station at offset; a failed read leaves no station shown.
     void showStationAt(std::uint32_t offset);
     // Reads the station shown again from the file, keeping the grid's current cell.
@@ -207,6 +262,11 @@ class Editor {
     bool closeRequested_ = false;
     std::array<std::string, LimitFieldCount> limitTexts_{};
     std::vector<std::string> recentFiles_;
+    bool statusShowsRefused_ = false;
+    EditHistory history_;
+    ShownStation asRead_; // the station shown as it was read: the user's edits are the rest
+    std::optional<FileUndo> fileUndo_;
+    std::string fileUndoGone_; // why nothing of the file can be taken back
 };
 
 // "KALOVIRAEdit Ver. %5.2f"

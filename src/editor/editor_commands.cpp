@@ -7,14 +7,15 @@
 #include "computations/knob_correction.h"
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
-#include "editor/settings.h"
 #include "editor/station_saving.h"
 #include "io/error.h"
+#include "io/file_ops.h"
 #include "io/text_file_writer.h"
 #include "measurement/append.h"
 #include "measurement/conversion.h"
 #include "measurement/measurement_file.h"
 #include "measurement/station_index.h"
+#include "services/settings.h"
 #include "text/cp1252.h"
 #include "text/number_format.h"
 
@@ -89,6 +90,7 @@ void Editor::ToolButton2Click() {
         const bool keptModified = st_.Modified;
         const GridModel keptGrid = st_.grid;
         const auto keptFields = st_.fields;
+        const auto keptProblems = st_.fieldProblems;
         auto restore = [&] {
             st_.PS = keptPS;
             st_.PZ = keptPZ;
@@ -96,6 +98,7 @@ void Editor::ToolButton2Click() {
             st_.Modified = keptModified;
             st_.grid = keptGrid;
             st_.fields = keptFields;
+            st_.fieldProblems = keptProblems;
             ++st_.displayRevision;
         };
         BusyCursor busy(ui_);
@@ -159,14 +162,33 @@ class CancellableProgress {
 
 } // namespace
 
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+    return path.substr(fileNameStart(path));
+}
+
+std::string limitsText(const Limits& l) {
+    auto trimmed = [](const std::string& s) { return s.substr(s.find_first_not_of(' ')); };
+    return "Hz " + trimmed(formatFixed(l.MaxHz, 9, 4)) + " gon, V " +
+           trimmed(formatFixed(l.MaxZD, 9, 4)) + " gon, DI " + trimmed(formatFixed(l.MaxDI, 9, 3)) +
+           " m, dH " + trimmed(formatFixed(l.MaxDH, 9, 3)) + " m";
+}
+
+} // namespace
+
 void Editor::ToolButton19Click() {
     panel_.caption = "Messdatencheck";
+    if (!st_.AktFileName.empty())
+        panel_.caption +=
+            " " + fileNameOf(st_.AktFileName) + " – Grenzwerte " + limitsText(limits_);
     panel_.lines.clear();
     panel_.note.clear();
     panel_.canSaveAll = false;
     guarded([&] {
         std::uint64_t found = 0;
         bool complete = false;
+        std::uint64_t compared = 0, pairs = 0;
         {
             CancellableProgress progress(ui_);
             // Only the first lines are kept: a file with few names occupied very often gives
@@ -176,15 +198,23 @@ void Editor::ToolButton19Click() {
                 [&](const std::string& line) {
                     if (found++ < kPanelLineLimit) panel_.lines.push_back(cp1252ToUtf8(line));
                 },
-                std::ref(progress));
+                [&](std::uint64_t done, std::uint64_t total) {
+                    compared = done;
+                    pairs = total;
+                    return progress(done, total);
+                });
         }
-        if (!complete)
-            panel_.note = "Abgebrochen nach " + std::to_string(found) + " Zeilen";
-        else if (found == 0 && !st_.AktFileName.empty())
+        if (!complete) {
+            panel_.note = "Messdatencheck abgebrochen: " + std::to_string(compared) + " von " +
+                          std::to_string(pairs) + " Paaren von Besetzungen verglichen, " +
+                          std::to_string(found) + (found == 1 ? " Zeile" : " Zeilen") + " gefunden";
+            status_ = panel_.note;
+        } else if (found == 0 && !st_.AktFileName.empty()) {
             panel_.note = kNoDifferencesFound;
-        else if (found > kPanelLineLimit)
+        } else if (found > kPanelLineLimit) {
             panel_.note = std::to_string(found) + " Zeilen, gezeigt werden die ersten " +
                           std::to_string(kPanelLineLimit);
+        }
         panel_.canSaveAll = !complete || found > kPanelLineLimit;
         panel_.visible = true;
         panel_.wantsFocus = true;
@@ -229,22 +259,41 @@ void Editor::ToolButton12Click() {
         const TZielpunkt* t = knobRow();
         if (!t) return;
         const std::string pnr(fieldText(t->sNr));
-        panel_.caption = "Tafelhöhenkorrektur";
+        const std::string caption =
+            "Tafelhöhenkorrektur " + cp1252ToUtf8(pnr) + " – " + fileNameOf(st_.AktFileName);
+        panel_.caption = caption;
         panel_.lines.clear();
         bool applied = false;
         FileView view = viewOfStation(st_, -1);
+        PendingFileUndo change =
+            prepareFileUndo("Tafelhöhenkorrektur " + cp1252ToUtf8(pnr), [](ByteFile&) {
+                return std::vector<ByteRange>{}; // the correction names the blocks it rewrites
+            });
+        ReplacedBlocks replaced;
+        replaced.limit = kBeforeImageLimit;
         Knopftafelhoehe(
             st_.AktFileName, st_.stationIndex, pnr, st_.iVersion,
             [&](const std::vector<std::string>& lines) {
-                showPanelLines("Tafelhöhenkorrektur", lines);
+                showPanelLines(caption, lines);
                 panel_.visible = true;
                 ui_.showPanelNow();
                 applied = ui_.askAboutListing("Tafelhöhenkorrektur anbringen",
                                               "Tafelhöhenkorrektur", panel_.lines);
                 return applied;
             },
-            st_.fileStampKnown ? &view : nullptr);
-        if (applied) st_.fileStamp = view.stamp;
+            st_.fileStampKnown ? &view : nullptr, &replaced);
+        if (applied) {
+            st_.fileStamp = view.stamp;
+            change.undo.image.stretches = std::move(replaced.blocks);
+            change.imageKept = change.imageKept && replaced.complete;
+            // The protocol keeps the correction; that it was taken back is written below it.
+            change.undo.protocolNote = {
+                "KALOVIRAEdit Ver. " + formatFixed(st_.iVersion / 100.0, 5, 2),
+                utf8ToCp1252("Tafelhöhenkorrektur ") + pnr +
+                    utf8ToCp1252(" zurückgenommen: die Tafelhöhen stehen wieder wie vor der "
+                                 "Korrektur in der Datei")};
+            keepFileUndo(std::move(change));
+        }
         panel_.wantsFocus = true;
         if (applied) rereadShownStation();
     });
@@ -262,10 +311,15 @@ void Editor::ToolButton20Click() {
         if (!src.empty()) {
             BusyCursor busy(ui_);
             FileView view = viewOfStation(st_, -1);
+            PendingFileUndo change =
+                prepareFileUndo("Anhängen von " + fileNameOf(src),
+                                [](ByteFile&) { return std::vector<ByteRange>{}; });
             int count = ImportKalovirabin(
                 st_.AktFileName, src,
                 [&](std::uint64_t done, std::uint64_t total) { ui_.progress(done, total, false); },
                 st_.fileStampKnown ? &view : nullptr);
+            if (st_.fileStampKnown) st_.fileStamp = view.stamp;
+            keepFileUndo(std::move(change));
             ui_.progress(0, 0, false);
             busy.end();
             ui_.message(importedMessage(count));

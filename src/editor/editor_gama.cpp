@@ -1,8 +1,8 @@
 // The Gama export of the whole file, beside the BEB export.
 #include "editor/busy_cursor.h"
 #include "editor/editor.h"
-#include "editor/settings.h"
 #include "network/gama_export.h"
+#include "services/settings.h"
 
 namespace kal {
 

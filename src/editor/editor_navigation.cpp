@@ -3,12 +3,13 @@
 
 #include "editor/busy_cursor.h"
 #include "editor/display_data.h"
-#include "editor/settings.h"
 #include "editor/station_reading.h"
 #include "editor/station_saving.h"
+#include "editor/typed_edits.h"
 #include "io/error.h"
 #include "measurement/safe_change.h"
 #include "measurement/station_index.h"
+#include "services/settings.h"
 #include "text/number_format.h"
 
 #include <algorithm>
@@ -52,6 +53,10 @@ bool Editor::enabled(ToolButton b) const {
     case ToolButton::LastStation:
     case ToolButton::KnobCorrection:
         return fileButtons_;
+    case ToolButton::Undo: // also to open its menu, which says why nothing can be taken back
+        return fileButtons_ || canUndo();
+    case ToolButton::Redo:
+        return canRedo();
     default:
         return true;
     }
@@ -75,12 +80,19 @@ void Editor::guarded(const std::function<void()>& body, const std::string& file)
     }
     ui_.progress(0, 0, true);
     ui_.error(failure);
-    if (fileChanged && ui_.ask("Datei " + st_.AktFileName + " neu einlesen?")) {
-        try {
-            readFileAgain();
-        } catch (const std::exception& e) {
-            ui_.error(e.what());
-        }
+    if (!fileChanged) return;
+    dropFileUndo("die Datei wurde seither von einem anderen Programm geändert");
+    const bool edits = st_.userEdited && st_.stationShown;
+    std::string question = "Datei " + st_.AktFileName + " neu einlesen?";
+    if (edits)
+        question += "\nIhre ungespeicherten Änderungen am Standpunkt " + st_.fields[FieldEditPS] +
+                    " werden danach wieder eingetragen, wo die Datei an derselben Stelle "
+                    "unverändert ist; die übrigen werden genannt.";
+    if (!ui_.ask(question)) return;
+    try {
+        readFileAgain(edits);
+    } catch (const std::exception& e) {
+        ui_.error(e.what());
     }
 }
 
@@ -89,6 +101,9 @@ void Editor::takeFile(const std::string& path) {
     forgetStation();
     st_.shownOffset = -1;
     st_.fileStampKnown = false;
+    fileUndo_.reset();
+    fileUndoGone_.clear();
+    panel_ = ResultsPanel{}; // the results of the file before belong to it
 }
 
 void Editor::indexStations() {
@@ -103,7 +118,13 @@ void Editor::indexStations() {
     st_.fileStampKnown = true;
 }
 
-void Editor::readFileAgain() {
+void Editor::readFileAgain(bool keepEdits) {
+    // The user's edits, as what differs from the station as it was read.
+    const ShownStation asRead = asRead_;
+    const ShownStation edited = shownStationOf(st_);
+    const std::vector<TypedEdit> edits =
+        keepEdits ? typedEditsOf(asRead, edited) : std::vector<TypedEdit>{};
+    const std::string editedName = edited.fields[FieldEditPS];
     // The station shown: its name and which occupation of that name it is, in file order.
     const bool hadStation = st_.shownOffset >= 0;
     const std::string name(fieldText(st_.shownName));
@@ -124,6 +145,35 @@ void Editor::readFileAgain() {
     st_.stationIndex.select(found >= 0 ? found : 0);
     ComboBoxPSSelect();
     BuildZPIndex(st_.AktFileName, st_.targetIndex);
+    if (edits.empty()) return;
+    if (found < 0 || !st_.stationShown) {
+        std::string text = "Der Standpunkt " + editedName +
+                           " ist in der neu eingelesenen Datei nicht mehr zu finden; Ihre "
+                           "Änderungen wurden nicht eingetragen:";
+        for (const std::string& line : editLines(edits))
+            text += "\n" + line;
+        ui_.message(text);
+        return;
+    }
+    ShownStation before = shownStationOf(st_);
+    const ReappliedEdits result = reapplyEdits(edits, asRead, edited, st_);
+    if (!result.applied.empty())
+        history_.record(std::move(before), "Wiedereintragen der Änderungen");
+    std::string text = "Die Datei wurde neu eingelesen.";
+    if (!result.applied.empty()) {
+        text += " Ihre Änderungen am Standpunkt " + editedName +
+                " sind wieder eingetragen und noch nicht gespeichert:";
+        for (const std::string& what : result.applied)
+            text += "\n  " + what;
+    }
+    if (!result.notApplied.empty()) {
+        text += "\nNicht wieder eingetragen, weil die Datei dort inzwischen anderes enthält "
+                "(Ihre Eingabe steht dabei):";
+        for (const std::string& line : result.notApplied)
+            text += "\n  " + line;
+    }
+    ui_.message(text);
+    showRefusedInStatus();
 }
 
 void Editor::showStationAt(std::uint32_t offset) {
@@ -134,7 +184,14 @@ void Editor::showStationAt(std::uint32_t offset) {
         throw;
     }
     followDisplayedCell();
+    stationRead();
     setStatusPosition();
+}
+
+void Editor::stationRead() {
+    history_.clear();
+    asRead_ = shownStationOf(st_);
+    statusShowsRefused_ = false;
 }
 
 void Editor::rereadShownStation() {
@@ -153,6 +210,9 @@ void Editor::forgetStation() {
     st_.Modified = false;
     st_.userEdited = false;
     ClearDisplay(st_);
+    history_.clear();
+    asRead_ = ShownStation{};
+    statusShowsRefused_ = false;
     status_ = kNoStationShown;
 }
 

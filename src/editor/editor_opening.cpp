@@ -3,7 +3,6 @@
 #include "editor/editor.h"
 
 #include "editor/busy_cursor.h"
-#include "editor/settings.h"
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "measurement/conversion.h"
@@ -11,6 +10,7 @@
 #include "measurement/measurement_file.h"
 #include "measurement/station_index.h"
 #include "measurement/verify.h"
+#include "services/settings.h"
 #include "text/file_names.h"
 
 #include <algorithm>

@@ -5,27 +5,13 @@
 #include "io/file_stamp.h"
 #include "measurement/index_list.h"
 #include "measurement/records.h"
+#include "services/station_texts.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 
 namespace kal {
-
-// The controls of the station row, in their order in the window.
-enum StationField {
-    FieldComboPS, // ComboBoxPS edit text
-    FieldEditPS,
-    FieldEditPSCode,
-    FieldEditPSDruck,
-    FieldEditPSTemp,
-    FieldEditFernrohr,
-    FieldEditEDM,
-    FieldEditTag,
-    FieldEditZeit,
-    FieldEditPSBem,
-    StationFieldCount
-};
 
 struct EditorState {
     std::string AktFileName;
@@ -58,8 +44,11 @@ struct EditorState {
 
     GridModel grid;                                      // StringGrid1
     std::array<std::string, StationFieldCount> fields{}; // station row texts (UTF-8)
-    TextMeasure measure;                                 // grid font metrics
-    std::uint64_t displayRevision = 0;                   // bumped by every DisplayData
+    // Why the text of a station field is no value of it (empty: it is one); such a text is
+    // never stored, and the station is not saved while any is there.
+    std::array<std::string, StationFieldCount> fieldProblems{};
+    TextMeasure measure;               // grid font metrics
+    std::uint64_t displayRevision = 0; // bumped by every DisplayData
 };
 
 } // namespace kal

@@ -1,12 +1,16 @@
 #pragma once
-// The target grid as a model of cell texts (UTF-8): rows of one cell per grid column, a fixed
-// header row, the current cell and the column widths.
-#include "editor/grid_columns.h"
+// The shape of the target grid over the station's records: how many rows it has (a header row
+// and one per target), the fixed header row, the current cell, the column widths, and the
+// texts typed into cells that are no value of their field. The cell texts themselves are made
+// from the records (display_data.h), so what a cell shows is what a save writes.
+#include "services/grid_columns.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kal {
@@ -14,23 +18,26 @@ namespace kal {
 // Pixel width of a text in the grid's font; the front end passes its font metrics.
 using TextMeasure = std::function<int(std::string_view utf8)>;
 
+// A text typed into a cell or field that is no value of it: shown as typed and marked, never
+// stored.
+struct RefusedText {
+    std::string text;    // as typed, UTF-8
+    std::string problem; // why it is no value, German
+
+    bool operator==(const RefusedText&) const = default;
+};
+
 class GridModel {
   public:
     static constexpr int kColumns = kGridColumnCount;
     using Row = std::array<std::string, kColumns>;
+    using Cell = std::pair<int, int>; // row, column
+    using RefusedCells = std::map<Cell, RefusedText>;
 
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return rows_; }
     void setRowCount(int n);
     int fixedRows() const { return fixedRows_; }
     void setFixedRows(int n) { fixedRows_ = n; }
-
-    const std::string& cell(int row, int col) const { return rows_[idx(row)][idx(col)]; }
-    void setCell(int row, int col, std::string text) {
-        rows_[idx(row)][idx(col)] = std::move(text);
-    }
-    const Row& row(int r) const { return rows_[idx(r)]; }
-    Row& row(int r) { return rows_[idx(r)]; }
-    void clearRow(int r) { rows_[idx(r)].fill(std::string()); }
 
     int currentRow() const { return curRow_; }
     int currentCol() const { return curCol_; }
@@ -42,15 +49,24 @@ class GridModel {
     const std::array<int, kColumns>& columnWidths() const { return widths_; }
     void resetColumnWidths() { widths_.fill(0); }
     // Widens every column to the width of this row's text + 4 where it is narrower.
-    void widenForRow(int r, const TextMeasure& measure);
+    void widenForRow(const Row& texts, const TextMeasure& measure);
+
+    // Refused texts by cell, in row order.
+    const RefusedCells& refused() const { return refused_; }
+    const RefusedText* refusedAt(int row, int col) const;
+    void refuse(int row, int col, RefusedText text) { refused_[{row, col}] = std::move(text); }
+    void accept(int row, int col) { refused_.erase({row, col}); }
+    void setRefused(RefusedCells cells) { refused_ = std::move(cells); }
+    // Row `row` is gone: the refused texts of the rows below move up with them.
+    void removeRow(int row);
 
   private:
-    static std::size_t idx(int i) { return static_cast<std::size_t>(i); }
-    std::vector<Row> rows_;
+    int rows_ = 0;
     int fixedRows_ = 0;
     int curRow_ = 0;
     int curCol_ = 0;
     std::array<int, kColumns> widths_{};
+    RefusedCells refused_;
 };
 
 // Width in characters, for front ends without fonts (tests, the command line).

@@ -86,8 +86,13 @@ int removePath(const std::string& path);
 // Makes the creation, renaming or removal of entries in `folder` durable; folders that cannot
 // be synced (and Windows, where the file system keeps its own directory entries) succeed.
 int syncFolder(const std::string& folder);
-// Makes one folder, open to its owner only.
+// Makes one folder, open to its owner only (Windows: with its parent's access list); EEXIST when
+// anything lies at the name.
 int makeFolder(const std::string& folder);
+// Removes an empty folder.
+int removeFolder(const std::string& folder);
+// The system's folder for temporary files: $TMPDIR, else /tmp; on Windows the user's (%TEMP%).
+std::string temporaryFolderBase();
 // The absolute path of what `path` names, with every link resolved.
 int resolvedPath(const std::string& path, std::string& resolved);
 // The names in a folder ("." and ".." left out).
@@ -115,6 +120,12 @@ std::string environmentValue(const char* name);
 OwnerId currentUser();
 std::uint64_t processId();
 
+// The separator this system's paths are made with.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
 // Where the name of a file begins in `path`: after the last separator ('/'; on Windows also
 // '\\' and a drive's colon).
 std::size_t nameStart(std::string_view path);

@@ -208,6 +208,15 @@ int makeFolder(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 ? 0 : failed();
 }
 
+int removeFolder(const std::string& folder) {
+    return ::rmdir(folder.c_str()) == 0 ? 0 : failed();
+}
+
+std::string temporaryFolderBase() {
+    const std::string tmpdir = environmentValue("TMPDIR");
+    return tmpdir.empty() ? "/tmp" : tmpdir;
+}
+
 int resolvedPath(const std::string& path, std::string& resolved) {
     char* real = ::realpath(path.c_str(), nullptr);
     if (!real) return failed();

@@ -559,6 +559,20 @@ int makeFolder(const std::string& folder) {
     return CreateDirectoryW(widePath(folder).c_str(), nullptr) ? 0 : failed();
 }
 
+int removeFolder(const std::string& folder) {
+    return RemoveDirectoryW(widePath(folder).c_str()) ? 0 : failed();
+}
+
+std::string temporaryFolderBase() {
+    std::wstring folder(MAX_PATH + 1, L'\0'); // the longest answer there is
+    const DWORD length = GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+    if (length == 0 || length > folder.size()) return {};
+    folder.resize(length);
+    // "C:\TEMP\" ends in a separator, "C:\" must keep it.
+    if (folder.size() > 3 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    return narrow(folder);
+}
+
 int resolvedPath(const std::string& path, std::string& resolved) {
     HANDLE h = openForFacts(path, true);
     if (h == INVALID_HANDLE_VALUE) return failed();

@@ -91,6 +91,25 @@ void readExactly(ByteFile& f, std::uint64_t at, char* out, std::size_t n) {
     f.read(out, n);
 }
 
+// Copies the journal's bytes of every stretch (sorted, apart) that overlaps [at, at + n) into
+// `out` (which holds those n bytes); calls `copied(lo, hi)` for each part. The stretches'
+// bytes lie at `where` in the journal.
+template <class Copied>
+void copyOverlaps(const std::vector<ByteRange>& stretches, const std::vector<std::uint64_t>& where,
+                  ByteFile& j, std::uint64_t at, std::size_t n, std::string& out, Copied copied) {
+    auto it = std::lower_bound(
+        stretches.begin(), stretches.end(), at,
+        [](const ByteRange& k, std::uint64_t v) { return k.offset + k.length <= v; });
+    for (; it != stretches.end() && it->offset < at + n; ++it) {
+        const std::uint64_t lo = std::max(at, it->offset);
+        const std::uint64_t hi = std::min(at + n, it->offset + it->length);
+        const auto i = static_cast<std::size_t>(it - stretches.begin());
+        readExactly(j, where[i] + (lo - it->offset), out.data() + (lo - at),
+                    static_cast<std::size_t>(hi - lo));
+        copied(lo, hi);
+    }
+}
+
 // The file's bytes before the change: the kept ones from the journal, the rest from the file
 // as it is now.
 class OldImage {
@@ -106,17 +125,9 @@ class OldImage {
             at < size ? static_cast<std::size_t>(std::min<std::uint64_t>(n, size - at)) : 0;
         if (there > 0) readExactly(f_, at, out.data(), there);
         std::uint64_t needFrom = at + there; // from here on only kept bytes can fill in
-        auto it = std::lower_bound(
-            r_.keep.begin(), r_.keep.end(), at,
-            [](const ByteRange& k, std::uint64_t v) { return k.offset + k.length <= v; });
-        for (; it != r_.keep.end() && it->offset < at + n; ++it) {
-            const std::uint64_t lo = std::max(at, it->offset);
-            const std::uint64_t hi = std::min(at + n, it->offset + it->length);
-            const auto i = static_cast<std::size_t>(it - r_.keep.begin());
-            readExactly(j_, r_.keepAt[i] + (lo - it->offset), out.data() + (lo - at),
-                        static_cast<std::size_t>(hi - lo));
+        copyOverlaps(r_.keep, r_.keepAt, j_, at, n, out, [&](std::uint64_t lo, std::uint64_t hi) {
             if (lo <= needFrom && hi > needFrom) needFrom = hi;
-        }
+        });
         return needFrom >= at + n;
     }
 
@@ -168,16 +179,7 @@ class NewImage {
                             static_cast<char>(word[b]);
             }
         }
-        auto it = std::lower_bound(
-            r_.writes.begin(), r_.writes.end(), at,
-            [](const ByteRange& w, std::uint64_t v) { return w.offset + w.length <= v; });
-        for (; it != r_.writes.end() && it->offset < at + n; ++it) {
-            const std::uint64_t lo = std::max(at, it->offset);
-            const std::uint64_t hi = std::min(at + n, it->offset + it->length);
-            const auto i = static_cast<std::size_t>(it - r_.writes.begin());
-            readExactly(j_, r_.writeAt[i] + (lo - it->offset), out.data() + (lo - at),
-                        static_cast<std::size_t>(hi - lo));
-        }
+        copyOverlaps(r_.writes, r_.writeAt, j_, at, n, out, [](std::uint64_t, std::uint64_t) {});
         return true;
     }
 

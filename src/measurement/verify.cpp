@@ -1,12 +1,15 @@
 #include "measurement/verify.h"
 
 #include "io/file_ops.h"
+#include "measurement/block_io.h"
 #include "measurement/le_codec.h"
 #include "measurement/measurement_file.h"
 #include "measurement/records.h"
 #include "measurement/safe_change.h"
+#include "text/cp1252.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kal {
 
@@ -74,6 +77,30 @@ std::uint64_t sequenceLength(ByteFile& f, std::uint64_t offset) {
     return blockLengthV2(static_cast<std::uint32_t>(targetCount(le::u32(head + 28))));
 }
 
+// Numbers a block holds that are no finite values, each with its place in the file. The
+// bytes are looked at first; a block is decoded only when one of them is such a number.
+void reportNonFiniteValues(ByteFile& f, std::uint64_t offset, std::uint64_t length,
+                           Findings& found) {
+    unsigned char block[kMaxBlockV2];
+    f.seek(offset);
+    f.read(block, static_cast<std::size_t>(length));
+    bool any = false;
+    for (std::size_t at : {32u, 40u, 48u, 56u, 96u})
+        any = any || !std::isfinite(le::f64(block + at));
+    for (std::size_t t = kStationHeaderV2; !any && t + kTargetV2 <= length; t += kTargetV2)
+        for (std::size_t k = 0; k < 14 && !any; ++k)
+            any = !std::isfinite(le::f64(block + t + 20 + 8 * k));
+    if (!any) return;
+    TStandpunkt ps;
+    TZielpunkte pz;
+    f.seek(offset);
+    readStationV2(f, ps, pz);
+    forEachNonFinite(ps, pz, targetCount(ps.iZiele), [&](const NonFiniteField& nf) {
+        const std::string what = nonFiniteText(ps, pz, nf);
+        found.add(offset, what, what + " (Byte " + num(offset + nf.inBlock) + ")");
+    });
+}
+
 // Block after block, each length following from its target count, as the export reads.
 Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
     Sequence seq;
@@ -117,6 +144,7 @@ Sequence walkInSequence(ByteFile& f, VerifyReport& rep) {
             found.add(offset, "Verkettungswort " + num(link) + " falsch",
                       "Verkettungswort " + num(link) + " falsch, richtig wäre " +
                           num(offset + length + 1));
+        reportNonFiniteValues(f, offset, length, found);
         seq.lastStart = offset;
         seq.any = true;
         ++rep.blocks;
@@ -179,6 +207,56 @@ void walkByLinks(ByteFile& f, VerifyReport& rep, const Sequence& seq) {
 }
 
 } // namespace
+
+void forEachNonFinite(const TStandpunkt& ps, const TZielpunkte& pz, int targets,
+                      const std::function<void(const NonFiniteField&)>& found) {
+    struct Station {
+        const char* name;
+        double TStandpunkt::*field;
+        std::uint32_t at;
+    };
+    static constexpr Station kStation[] = {{"dLuftDruck", &TStandpunkt::dLuftDruck, 32},
+                                           {"dTemperatur", &TStandpunkt::dTemperatur, 40},
+                                           {"dFernrohr", &TStandpunkt::dFernrohr, 48},
+                                           {"dEDM", &TStandpunkt::dEDM, 56},
+                                           {"dZeit", &TStandpunkt::dZeit, 96}};
+    // In the order of the target block, 8 bytes each from its byte 20.
+    struct Target {
+        const char* name;
+        double TZielpunkt::*field;
+    };
+    static constexpr Target kTarget[] = {
+        {"dTafel", &TZielpunkt::dTafel}, {"dReflektor", &TZielpunkt::dReflektor},
+        {"dHz0", &TZielpunkt::dHz0},     {"dHz1", &TZielpunkt::dHz1},
+        {"dHz2", &TZielpunkt::dHz2},     {"dStrecke", &TZielpunkt::dStrecke},
+        {"dSeitw", &TZielpunkt::dSeitw}, {"dDH", &TZielpunkt::dDH},
+        {"dZD0", &TZielpunkt::dZD0},     {"dZD1", &TZielpunkt::dZD1},
+        {"dZD2", &TZielpunkt::dZD2},     {"dEDMNR", &TZielpunkt::dEDMNR},
+        {"dDist", &TZielpunkt::dDist},   {"dExz", &TZielpunkt::dExz}};
+    for (const Station& s : kStation)
+        if (!std::isfinite(ps.*s.field)) found({-1, s.name, ps.*s.field, s.at});
+    for (int i = 0; i < std::min(targets, kMaxZiele); ++i) {
+        const TZielpunkt& t = pz[static_cast<std::size_t>(i)];
+        for (std::uint32_t k = 0; k < std::size(kTarget); ++k)
+            if (!std::isfinite(t.*kTarget[k].field))
+                found({i, kTarget[k].name, t.*kTarget[k].field,
+                       kStationHeaderV2 + static_cast<std::uint32_t>(i) * kTargetV2 + 20 + 8 * k});
+    }
+}
+
+std::string nonFiniteName(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value < 0 ? "-unendlich" : "+unendlich";
+}
+
+std::string nonFiniteText(const TStandpunkt& ps, const TZielpunkte& pz, const NonFiniteField& f) {
+    std::string text = "Standpunkt " + cp1252ToUtf8(fieldText(ps.sNR));
+    if (f.target >= 0)
+        text += ", Zielpunkt " +
+                cp1252ToUtf8(fieldText(pz[static_cast<std::size_t>(f.target)].sNr)) + " (Nr. " +
+                num(static_cast<std::uint64_t>(f.target) + 1) + ")";
+    return text + ", Feld " + f.field + ": " + nonFiniteName(f.value) + " statt einer Zahl";
+}
 
 std::string findingLine(const VerifyFinding& f) {
     std::string line = "Offset " + num(f.offset) + ": " + f.text;

@@ -1,6 +1,7 @@
 #pragma once
 // Placing a station of unknown position from known points it observed with direction and
-// distance: a plane similarity fit (least squares) of its polar points onto the known ones.
+// distance: a plane fit (shift and rotation; the distances keep their scale) of its polar
+// points onto the known ones, checked point by point.
 #include "network/plane_geometry.h"
 
 #include <optional>
@@ -19,7 +20,15 @@ struct StationPlacement {
     double orientation = 0; // gon added to a circle reading to get the bearing
 };
 
-// None with fewer than two sightings of distinct points.
-std::optional<StationPlacement> fitFreeStation(const std::vector<PolarSighting>& sightings);
+struct FreeStation {
+    StationPlacement at;
+    int used = 0;            // known points that agree with the fit
+    bool controlled = false; // three or more agree: one wrong sight would show
+};
+
+// Three or more known points: the fit on those that agree within their tolerance, at least
+// three. Two: only when they agree with their own distance apart, and then uncontrolled.
+// None otherwise (fewer than two, or sightings that contradict each other).
+std::optional<FreeStation> fitFreeStation(const std::vector<PolarSighting>& sightings);
 
 } // namespace kal

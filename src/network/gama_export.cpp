@@ -1,10 +1,11 @@
 #include "network/gama_export.h"
 
-#include "computations/station_with_means.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
-#include "measurement/measurement_file.h"
+#include "network/network_computation.h"
+#include "network/observed_network.h"
+#include "text/cp1252.h"
 #include "text/file_names.h"
 
 namespace kal {
@@ -19,7 +20,8 @@ std::vector<GamaPoint> gamaPoints(const Network& network) {
     for (const NetworkPoint& n : network.points) {
         GamaPoint p;
         p.name = n.name;
-        if (n.determinations > 0) {
+        // Another part has coordinates of its own frame: they would not fit.
+        if (n.part == 1) {
             p.y = n.y;
             p.x = n.x;
             p.height = n.height;
@@ -39,29 +41,47 @@ GamaExportResult exportGama(const GamaExportRequest& request) {
     if (sameFile(request.measurementPath, result.path))
         throw KaloviraError("Die Gama-Datei wäre die Messdatei selbst: " + result.path);
 
-    std::vector<GamaPoint> points = gamaPoints(approximateCoordinates(request.measurementPath));
+    const ObservedNetwork net = readObservedNetwork(request.measurementPath);
+    NetworkOptions options;
+    options.origin = request.origin;
+    options.stdevs = request.stdevs;
+    std::vector<GamaPoint> points = gamaPoints(computeNetwork(net, options));
     if (!request.knownPointPath.empty())
         result.fit = fitToKnownPoints(points, readKnownPoints(request.knownPointPath));
     result.points = static_cast<int>(points.size());
+    GamaPlacement placed(net.names.size());
+    int placedCount = 0;
+    for (const GamaPoint& p : points) {
+        if (!(p.y && p.x)) {
+            result.withoutCoordinates.push_back(cp1252ToUtf8(p.name));
+            continue;
+        }
+        ++placedCount;
+        if (const auto it = net.ids.find(p.name); it != net.ids.end())
+            placed[it->second] = PlanePoint{*p.y, *p.x};
+    }
+    if (placedCount < kLeastPlacedPoints)
+        throw KaloviraError("Nur " + std::to_string(placedCount) +
+                            " Punkt(e) mit Näherungskoordinaten; gama-local braucht mindestens " +
+                            std::to_string(kLeastPlacedPoints) + " – keine Gama-Datei geschrieben");
 
-    MeasurementFile bin(request.measurementPath);
     DocumentFile out(result.path);
     std::string text;
     appendGamaHead(text, "KALOVIRAinBEB: " + std::string(fileNamePart(request.measurementPath)),
                    request.stdevs, points);
-    TStandpunkt ps{};
-    TZielpunkte pz{};
-    while (!bin.atEnd()) {
-        readStationWithMeans(bin, ps, pz);
-        if (int n = appendGamaCluster(text, ps, pz); n > 0) {
-            ++result.clusters;
-            result.observations += n;
-        }
+    for (std::uint32_t b = 0; b < net.blocks.size(); ++b) {
+        const GamaObservationCount n = appendGamaCluster(text, net, b, request.stdevs, placed);
+        if (n.written > 0) ++result.clusters;
+        result.observations += n.written;
+        result.leftOut += n.leftOut;
         if (text.size() >= (1u << 20)) {
             out.write(text);
             text.clear();
         }
     }
+    const GamaObservationCount dh = appendGamaHeightDifferences(text, net, request.stdevs, placed);
+    result.observations += dh.written;
+    result.leftOut += dh.leftOut;
     appendGamaTail(text);
     out.write(text);
     out.close();

@@ -18,10 +18,13 @@ struct HeightSum {
 } // namespace
 
 std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
-                                                    std::uint32_t origin) {
+                                                    const std::vector<int>& partOf,
+                                                    const std::vector<std::uint32_t>& origins) {
     const std::size_t n = net.names.size();
     std::vector<std::optional<double>> result(n);
-    if (origin >= n) return result;
+    auto samePart = [&](std::uint32_t a, std::uint32_t b) {
+        return partOf[a] >= 0 && partOf[a] == partOf[b];
+    };
 
     // Blocks touching each point by their station or a height difference.
     std::vector<std::vector<std::uint32_t>> blocksOf(n);
@@ -46,7 +49,12 @@ std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
         }
         s.mean.add(value);
     };
-    determine(origin, 0);
+    std::vector<char> isOrigin(n, 0);
+    for (std::uint32_t origin : origins)
+        if (origin < n && partOf[origin] >= 0 && !h[origin].known()) {
+            isOrigin[origin] = 1;
+            determine(origin, 0);
+        }
     while (!pending.empty()) {
         const std::uint32_t b = pending.front();
         pending.pop_front();
@@ -57,7 +65,8 @@ std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
             RunningMean fromTargets;
             for (std::uint32_t i = blk.first; i < blk.end; ++i) {
                 const ObservedTarget& t = net.targets[i];
-                if (!std::isnan(t.heightDifference) && t.point != blk.station && h[t.point].known())
+                if (!std::isnan(t.heightDifference) && t.point != blk.station &&
+                    h[t.point].known() && samePart(blk.station, t.point))
                     fromTargets.add(h[t.point].first - t.heightDifference);
             }
             station = fromTargets.value();
@@ -67,12 +76,13 @@ std::vector<std::optional<double>> propagateHeights(const ObservedNetwork& net,
         done[b] = 1;
         for (std::uint32_t i = blk.first; i < blk.end; ++i) {
             const ObservedTarget& t = net.targets[i];
-            if (!std::isnan(t.heightDifference) && t.point != blk.station)
+            if (!std::isnan(t.heightDifference) && t.point != blk.station &&
+                samePart(blk.station, t.point))
                 determine(t.point, station + t.heightDifference);
         }
     }
     for (std::size_t p = 0; p < n; ++p)
-        if (h[p].known()) result[p] = p == origin ? 0.0 : h[p].mean.value();
+        if (h[p].known()) result[p] = isOrigin[p] ? 0.0 : h[p].mean.value();
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A point seen by direction only from placed stations: the crossings of its rays.
+// A point seen by direction only from placed stations: where its rays cross.
 #include "network/plane_geometry.h"
 
+#include <optional>
 #include <vector>
 
 namespace kal {
@@ -11,11 +12,18 @@ struct Ray {
     double bearing = 0; // gon
 };
 
-// The crossing of every pair of rays that meet ahead of both stations at an angle of more
-// than kMinCrossingGon (flatter crossings would spread the point along the rays). Empty when
-// no pair crosses well.
-std::vector<PlanePoint> rayCrossings(const std::vector<Ray>& rays);
+struct Intersection {
+    PlanePoint point;         // the crossing of the best pair
+    double expectedError = 0; // m, of that crossing from the assumed direction accuracy
+    // Further crossings of other rays with the best pair's that place the point about as well
+    // and agree with it: each a determination of its own.
+    std::vector<PlanePoint> checks;
+};
 
-inline constexpr double kMinCrossingGon = 10;
+// Among the pairs of rays whose crossing places the point within kIntersectionTolerance (a
+// flat crossing spreads it along the rays, long rays spread it across), the one most other
+// rays agree with, and of those the best. None where no pair crosses ahead of both stations
+// well enough.
+std::optional<Intersection> intersect(const std::vector<Ray>& rays);
 
 } // namespace kal

@@ -1,73 +1,126 @@
 #include "network/observed_network.h"
 
 #include "computations/face_means.h"
-#include "computations/geodesy.h"
+#include "computations/height_difference.h"
 #include "io/error.h"
 #include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
 #include "measurement/records.h"
+#include "network/face_corrections.h"
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 namespace kal {
 
 namespace {
 
-bool usable(double v) {
-    return std::isfinite(v);
+std::uint32_t nameId(ObservedNetwork& net, std::string_view name) {
+    auto [it, added] =
+        net.ids.try_emplace(std::string(name), static_cast<std::uint32_t>(net.names.size()));
+    if (added) net.names.push_back(it->first);
+    return it->second;
 }
 
-class NameTable {
-  public:
-    explicit NameTable(std::vector<std::string>& names) : names_(names) {}
-    std::uint32_t id(std::string_view name) {
-        auto [it, added] =
-            ids_.try_emplace(std::string(name), static_cast<std::uint32_t>(names_.size()));
-        if (added) names_.push_back(it->first);
-        return it->second;
-    }
+// A value a field holds: finite and within what `limit` allows; anything else counted.
+bool plausible(double v, double limit, std::uint64_t* implausible) {
+    if (std::isfinite(v) && std::fabs(v) <= limit) return true;
+    if (implausible) ++*implausible;
+    return false;
+}
 
-  private:
-    std::vector<std::string>& names_;
-    std::unordered_map<std::string, std::uint32_t> ids_;
-};
+bool measuredLength(double v, std::uint64_t* implausible) {
+    return measured(v) && plausible(v, kLongestDistance, implausible);
+}
 
 } // namespace
 
-bool observedTarget(const TStandpunkt& ps, const TZielpunkt& t, ObservedTarget& out) {
+double horizontalOfSlope(double slope, double zenith, double offset) {
+    const double s = std::sin(zenith / kRho), c = std::cos(zenith / kRho);
+    const double root = slope * slope - offset * offset * s * s;
+    if (!(root >= 0)) return NAN;
+    return s * (std::sqrt(root) - offset * c);
+}
+
+bool observedTarget(const TStandpunkt& ps, const TZielpunkt& t, const FaceCorrections& faces,
+                    ObservedTarget& out, std::uint64_t* implausible) {
     if (isSunPointing(t)) return false;
-    out.direction = out.distance = out.heightDifference = NAN;
-    if (directionObserved(t.dHz0) && usable(t.dHz0)) {
-        double hz = t.dHz0;
-        const bool face1 = directionObserved(t.dHz1) && usable(t.dHz1);
-        if (!face1) {
-            hz += 200; // read in face II only
-            NormiereGon(hz);
+    out = ObservedTarget{};
+    bool corrected = true;
+    out.direction = faceOneDirection(t, faces, corrected);
+    out.directionOneFace = out.hasDirection() && !corrected && faces.mixedSingleFaces;
+    const double zenith = meanZenith(t, faces, corrected);
+    if (measured(zenith) && zenith < 400) {
+        out.zenith = zenith;
+        out.zenithOneFace = !corrected;
+    }
+    const bool heightsUsable = plausible(ps.dFernrohr, kLargestHeight, implausible) &&
+                               plausible(ps.dEDM, kLargestHeight, implausible) &&
+                               plausible(t.dTafel, kLargestHeight, implausible) &&
+                               plausible(t.dReflektor, kLargestHeight, implausible);
+    // A height of 0 is none given: the distance meter then sits at the telescope (as the BEB
+    // export has it) and the reflector at the board.
+    const double meter = ps.dEDM == 0 ? ps.dFernrohr : ps.dEDM;
+    const double reflector = t.dReflektor == 0 ? t.dTafel : t.dReflektor;
+    out.targetHeight = heightsUsable ? static_cast<float>(t.dTafel) : 0;
+    out.reflectorHeight = heightsUsable ? static_cast<float>(reflector) : 0;
+    const bool eccentricity = t.dExz != 0;
+    if (eccentricity && !plausible(t.dExz, kLongestDistance, implausible)) return true;
+    out.eccentric = eccentricity;
+
+    if (measuredLength(t.dDist, implausible)) out.slope = t.dDist;
+    if (out.hasSlope() && out.hasZenith() && heightsUsable) {
+        // The distance meter and the reflector may sit higher or lower than the telescope and
+        // the board that the zenith distance was read between.
+        const double offset = (reflector - t.dTafel) - (meter - ps.dFernrohr);
+        const double h = horizontalOfSlope(out.slope, out.zenith, offset) + t.dExz;
+        if (std::isfinite(h) && h > 0) out.distance = h;
+    }
+    if (!out.hasDistance() && measuredLength(t.dStrecke, implausible)) {
+        const double h = t.dStrecke + t.dExz;
+        if (h > 0) out.distance = h;
+    }
+    // As the BEB export has it: a slope and a zenith distance give the height difference,
+    // else the stored one counts (0: none).
+    if (heightDifferenceDerived(t)) {
+        if (out.hasSlope() && out.hasZenith() && heightsUsable) {
+            const double dh =
+                derivedHeightDifference(out.zenith, out.slope, ps.dFernrohr, t.dTafel);
+            if (std::isfinite(dh)) out.heightDifference = dh;
         }
-        out.direction = hz;
-    }
-    const bool slope = measured(t.dDist) && measured(t.dZD0) && usable(t.dDist) && usable(t.dZD0);
-    if (slope) {
-        const double h = t.dDist * std::sin(t.dZD0 / kRho) + (usable(t.dExz) ? t.dExz : 0);
-        if (usable(h) && h > 0) out.distance = h;
-    } else if (measured(t.dStrecke) && usable(t.dStrecke)) {
-        out.distance = t.dStrecke;
-    }
-    // A stored 0 means none unless a slope distance gives one, as in the display.
-    if (t.dDH != 0 && usable(t.dDH))
+    } else if (t.dDH != 0 && plausible(t.dDH, kLargestHeight, implausible)) {
         out.heightDifference = t.dDH;
-    else if (t.dDH == 0 && slope) {
-        const double dh = derivedHeightDifference(t.dZD0, t.dDist, ps.dFernrohr, t.dTafel);
-        if (usable(dh)) out.heightDifference = dh;
+        out.storedHeightDifference = true;
     }
     return true;
 }
 
+void addObservedBlock(ObservedNetwork& net, const TStandpunkt& ps, const TZielpunkte& pz,
+                      std::uint64_t offset) {
+    const FaceCorrections faces = faceCorrections(ps, pz);
+    ObservedBlock block;
+    block.offset = offset;
+    block.station = nameId(net, fieldText(ps.sNR));
+    block.first = static_cast<std::uint32_t>(net.targets.size());
+    if (std::isfinite(ps.dFernrohr) && std::fabs(ps.dFernrohr) <= kLargestHeight &&
+        std::isfinite(ps.dEDM) && std::fabs(ps.dEDM) <= kLargestHeight) {
+        block.instrumentHeight = static_cast<float>(ps.dFernrohr);
+        block.distanceMeterHeight = static_cast<float>(ps.dEDM == 0 ? ps.dFernrohr : ps.dEDM);
+    }
+    const int n = std::min(targetCount(ps.iZiele), kMaxZiele);
+    for (int i = 0; i < n; ++i) {
+        ObservedTarget t;
+        const TZielpunkt& z = pz[static_cast<std::size_t>(i)];
+        if (!observedTarget(ps, z, faces, t, &net.implausibleValues)) continue;
+        t.point = nameId(net, fieldText(z.sNr));
+        net.targets.push_back(t);
+    }
+    block.end = static_cast<std::uint32_t>(net.targets.size());
+    net.blocks.push_back(block);
+}
+
 ObservedNetwork readObservedNetwork(const std::string& path) {
     ObservedNetwork net;
-    NameTable names(net.names);
     MeasurementFile bin(path);
     refuseVersion1File(bin);
     TStandpunkt ps;
@@ -95,20 +148,7 @@ ObservedNetwork readObservedNetwork(const std::string& path) {
                          offset, path);
         }
         faceMeans(ps, pz);
-        ObservedBlock block;
-        block.offset = offset;
-        block.station = names.id(fieldText(ps.sNR));
-        block.first = static_cast<std::uint32_t>(net.targets.size());
-        const int n = std::min(targetCount(ps.iZiele), kMaxZiele);
-        for (int i = 0; i < n; ++i) {
-            ObservedTarget t;
-            const TZielpunkt& z = pz[static_cast<std::size_t>(i)];
-            if (!observedTarget(ps, z, t)) continue;
-            t.point = names.id(fieldText(z.sNr));
-            net.targets.push_back(t);
-        }
-        block.end = static_cast<std::uint32_t>(net.targets.size());
-        net.blocks.push_back(block);
+        addObservedBlock(net, ps, pz, offset);
     }
     return net;
 }

@@ -49,15 +49,35 @@ std::uint32_t originBlock(const ObservedNetwork& net, const std::string& name) {
     for (const ObservedBlock& blk : net.blocks)
         for (std::uint32_t i = blk.first; i < blk.end; ++i)
             if (net.targets[i].polar()) parts.join(blk.station, net.targets[i].point);
-    std::uint32_t best = 0, bestSize = 0;
+    // In the largest part, the block that places most.
+    const std::vector<std::uint32_t> polarCounts = polarPointCounts(net);
+    std::uint32_t best = 0, bestSize = 0, bestPolar = 0;
     for (std::uint32_t b = 0; b < net.blocks.size(); ++b) {
+        const std::uint32_t polar = polarCounts[b];
         const std::uint32_t size = parts.size(net.blocks[b].station);
-        if (size > bestSize) {
+        if (size > bestSize || (size == bestSize && polar > bestPolar)) {
             best = b;
             bestSize = size;
+            bestPolar = polar;
         }
     }
     return best;
+}
+
+std::vector<std::uint32_t> polarPointCounts(const ObservedNetwork& net) {
+    std::vector<std::uint32_t> counts(net.blocks.size(), 0);
+    std::vector<std::uint32_t> seen(net.names.size(), UINT32_MAX);
+    for (std::uint32_t b = 0; b < net.blocks.size(); ++b) {
+        const ObservedBlock& blk = net.blocks[b];
+        for (std::uint32_t i = blk.first; i < blk.end; ++i) {
+            const ObservedTarget& t = net.targets[i];
+            if (t.polar() && t.point != blk.station && seen[t.point] != b) {
+                seen[t.point] = b;
+                ++counts[b];
+            }
+        }
+    }
+    return counts;
 }
 
 } // namespace kal

@@ -19,7 +19,8 @@ double Similarity::rotationGon() const {
     // x' = b y + a x turns north (0, 1) to (-b, a); clockwise from north is atan2(-b, a).
     double g = std::atan2(-b, a) * kRho;
     if (g < 0) g += 400;
-    return g >= 400 ? 0 : g;
+    // A hair below 0 is 0, not 400.
+    return g >= 400 - 1e-9 ? 0 : g;
 }
 
 Similarity fitSimilarity(const std::vector<PlanePoint>& from, const std::vector<PlanePoint>& to) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 
 using namespace kal;
 using kaltest::BinBuilder;
@@ -155,6 +156,26 @@ TEST(ExportRun, DamageInTheFirstBlockWritesNothing) {
     EXPECT_EQ(r.error.rfind(msg::ReadPastEnd, 0), 0u) << r.error;
     EXPECT_FALSE(std::filesystem::exists(dir.path("D.BEB")));
     EXPECT_FALSE(std::filesystem::exists(dir.path("D.BEB.unvollständig")));
+}
+
+// NAN or INF in the adjustment's input would be taken for numbers or stop it somewhere else:
+// the run stops at the value, names it, and keeps nothing, not even the stations before it.
+TEST(ExportRun, ANumberThatIsNoFiniteValueStopsItAndNothingIsKept) {
+    kaltest::TempDir dir;
+    auto bad = simpleStation("ST02", 2);
+    bad.targets[1].dist = std::numeric_limits<double>::infinity();
+    const std::string bin =
+        dir.write("N.BIN", BinBuilder().station(simpleStation("ST01", 1)).station(bad).bytes());
+    const std::string earlier = dir.write("N.BEB", "from an earlier run\r\n");
+    ExportRunOutcome r = exportFile(bin);
+    EXPECT_EQ(r.error,
+              "Standpunkt ST02, Zielpunkt T2 (Nr. 2), Feld dDist: +unendlich statt einer Zahl "
+              "(Block bei Offset 257) – " +
+                  dir.path("N.BEB").string() +
+                  " wurde nicht geschrieben; \"kalovira verify\" nennt alle solchen Werte");
+    EXPECT_EQ(r.errorOffset, 257);
+    EXPECT_EQ(kaltest::readFile(earlier), "from an earlier run\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path("N.BEB.unvollständig")));
 }
 
 TEST(ExportRun, BebPathBesideTheMeasurementFile) {

@@ -195,12 +195,13 @@ TEST(CliArguments, UsageAndHelpComeFromTheTable) {
         {"convert", "kalovira convert DATEI.BIN [--yes]"},
         {"delete", "kalovira delete DATEI.BIN --offset N"},
         {"verify", "kalovira verify DATEI.BIN"},
-        {"export", "kalovira export DATEI.BIN [DATEI.BIN ...]"},
-        {"coords", "kalovira coords DATEI.BIN [--origin NAME]"},
+        {"export", "kalovira export DATEI.BIN [DATEI.BIN ...] [--output DATEI.BEB]"},
+        {"coords", "kalovira coords DATEI.BIN [--origin NAME] [--observations]"},
         {"sketch", "kalovira sketch DATEI.BIN AUSGABE.svg [--origin NAME]"},
         {"gama", "kalovira gama DATEI.BIN [--output DATEI.xml] [--fixed PUNKTE.txt] "
-                 "[--direction-stdev MGON] [--distance-stdev \"MM PPM\"] [--zenith-stdev MGON]"},
-        {"csv", "kalovira csv DATEI.BIN [--output DATEI.csv]"},
+                 "[--direction-stdev MGON] [--distance-stdev \"MM PPM\"] [--zenith-stdev MGON] "
+                 "[--origin NAME]"},
+        {"csv", "kalovira csv DATEI.BIN [--output DATEI.csv] [--points] [--origin NAME]"},
     };
     ASSERT_EQ(kal::cli::commands().size(), usage.size());
     for (const kal::cli::Command& c : kal::cli::commands()) {

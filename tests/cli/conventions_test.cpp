@@ -130,7 +130,7 @@ TEST(BashCompletion, OffersCommandsOptionsAndFiles) {
         {"kalovira ve", "version verify "},
         {"kalovira help ga", "gama "},
         {"kalovira gama X.BIN --fi", "--fixed "},
-        {"kalovira csv X.BIN -", "--help --output -o "},
+        {"kalovira csv X.BIN -", "--help --output -o --points --origin "},
         {"kalovira gama X.BIN --output " + dir.path("NE").string(),
          dir.path("NETZ.BIN").string() + " "},
         {"kalovira show --offset ", ""},    // a number: nothing to offer
@@ -141,6 +141,64 @@ TEST(BashCompletion, OffersCommandsOptionsAndFiles) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(completed(script, c.typed), c.offered);
     }
+}
+
+} // namespace
+} // namespace kaltest
+
+namespace kaltest {
+namespace {
+
+// "-" for standard input where a file is only read, for standard output where a document is
+// written; nothing else on standard output.
+TEST(CliStreams, DashIsStandardInputOrOutput) {
+    TempDir dir;
+    const std::string bytes = fileOf({simpleStation("A", 2), simpleStation("B", 1)});
+    const std::string bin = dir.write("N.BIN", bytes);
+    ASSERT_EQ(runCli({"csv", bin}).status, 0);
+    const std::string csv = readFile(dir.path("N.csv"));
+    ASSERT_EQ(runCli({"export", bin}).status, 0);
+    const std::string beb = readFile(dir.path("N.BEB"));
+    // The header names the file: read from standard input it names a temporary one.
+    auto withoutFileNames = [](std::string text) {
+        for (const char* code : {"\r\nAF ", "\r\nAU "}) {
+            const std::size_t at = text.find(code);
+            if (at != std::string::npos) text.erase(at + 5, text.find('\r', at + 2) - at - 5);
+        }
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out; // exactly
+    } cases[] = {
+        {"list reads standard input", {"list", "-"}, bytes, 0, runCli({"list", bin}).out},
+        {"verify reads standard input", {"verify", "-"}, bytes, 0, runCli({"verify", bin}).out},
+        {"csv to standard output", {"csv", bin, "-o", "-"}, "", 0, csv},
+        {"csv from standard input goes to standard output", {"csv", "-"}, bytes, 0, csv},
+        {"export to standard output", {"export", bin, "--output", "-"}, "", 0, beb},
+        {"a changed file cannot be standard input", {"delete", "-", "--offset", "0"}, "", 2, ""},
+        {"nor the destination of append", {"append", "-", bin}, "", 2, ""},
+        {"one output for several files", {"export", bin, bin, "-o", "x.BEB"}, "", 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = runCli(c.args, false, c.input);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out, c.out);
+    }
+    const CliRun piped = runCli({"export", "-"}, false, bytes);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(withoutFileNames(piped.out), withoutFileNames(beb));
+    const CliRun svg = runCli({"sketch", bin, "-"});
+    EXPECT_EQ(svg.status, 0) << svg.err;
+    EXPECT_EQ(svg.out.rfind("<?xml", 0), 0u) << svg.out.substr(0, 80);
+    const CliRun xml = runCli({"gama", bin, "-o", "-"});
+    EXPECT_EQ(xml.status, 0) << xml.err;
+    EXPECT_EQ(xml.out.rfind("<?xml", 0), 0u) << xml.out.substr(0, 80);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("-")));
 }
 
 } // namespace

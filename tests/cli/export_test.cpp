@@ -21,17 +21,20 @@ TEST(CliExport, ConvertsEachFileAndReportsEachFailure) {
 
     CliRun r = runCli({"export", a, cut, missing, d});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, dir.path("A.BEB").string() + "\n" + dir.path("D.BEB").string() + "\n");
-    EXPECT_EQ(r.err, "kalovira: " + cut + ": Versuch hinter dem Dateiende zu lesen – " +
-                         dir.path("B.BEB").string() + " wurde nicht geschrieben\nkalovira: " +
-                         missing + ": Datei nicht gefunden\n");
+    // Nothing but documents on standard output: the status lines go to standard error.
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, dir.path("A.BEB").string() + " geschrieben\nkalovira: " + cut +
+                         ": Versuch hinter dem Dateiende zu lesen – " + dir.path("B.BEB").string() +
+                         " wurde nicht geschrieben\nkalovira: " + missing +
+                         ": Datei nicht gefunden\n" + dir.path("D.BEB").string() +
+                         " geschrieben\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path("B.BEB")));
     // The failures did not stop the file after them.
     EXPECT_NE(kaltest::readFile(dir.path("D.BEB")).find("\r\nSP ST01 "), std::string::npos);
 
     r = runCli({"export", a});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, dir.path("A.BEB").string() + " geschrieben\n");
 }
 
 TEST(CliExport, ProgressOnlyOnATerminalAndClearedAfterwards) {
@@ -44,8 +47,10 @@ TEST(CliExport, ProgressOnlyOnATerminalAndClearedAfterwards) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find(a + ": 25 %"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(a + ": 100 %"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.back(), '\r');
-    EXPECT_EQ(r.out, dir.path("A.BEB").string() + "\n");
+    // The progress line is cleared before the status line.
+    EXPECT_NE(r.err.find("\r" + dir.path("A.BEB").string() + " geschrieben\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(CliExport, NeedsAFile) {

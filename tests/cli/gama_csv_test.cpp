@@ -17,7 +17,7 @@ std::string network(const TempDir& dir, const std::string& name = "N.BIN") {
     StationSpec a = simpleStation("A", 0);
     a.targets = {sightTarget("B", 0, 100), sightTarget("C", 100, 100)};
     StationSpec b = simpleStation("B", 0);
-    b.targets = {sightTarget("A", 0, 100), sightTarget("C", 50, 141.421)};
+    b.targets = {sightTarget("A", 0, 100), sightTarget("C", 350, 141.4214)};
     return dir.write(name, BinBuilder().station(a).station(b).bytes());
 }
 
@@ -75,7 +75,8 @@ TEST(CliGamaCsv, WritesBesideTheFileOrWhereAsked) {
         SCOPED_TRACE(c.args[0] + " to " + c.path);
         const CliRun r = runCli(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, c.path + "\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.path + " geschrieben\n");
         EXPECT_TRUE(contains(readFile(c.path), c.mustHold)) << readFile(c.path);
     }
 }
@@ -86,7 +87,7 @@ TEST(CliGamaCsv, KnownPointsFileAndItsFailures) {
     const std::string two = dir.write("zwei.txt", "A 1000 2000\nB 1000 2100\n");
     CliRun ok = runCli({"gama", bin, "--fixed", two});
     EXPECT_EQ(ok.status, 0) << ok.err;
-    EXPECT_TRUE(contains(ok.out, "Transformation auf 2 Festpunkte: Maßstab 1.000000")) << ok.out;
+    EXPECT_TRUE(contains(ok.err, "Transformation auf 2 Festpunkte: Maßstab 1.000000")) << ok.err;
     EXPECT_TRUE(contains(readFile(dir.path("N.xml")), "fix=\"xy\"")) << readFile(dir.path("N.xml"));
 
     struct {

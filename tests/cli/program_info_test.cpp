@@ -57,14 +57,18 @@ kalovira \- KALOVIRA\-Messdateien (*.BIN) lesen, prüfen und in BEB umwandeln
 .br
 \fBkalovira \-\-help\fR | \fB\-\-version\fR
 .SH BESCHREIBUNG
-\fBkalovira\fR liest, prüft und ändert KALOVIRA-Messdateien mit demselben Kern wie der Editor \fBKALOVIRAinBEB\fR. Eine Änderung hält die Datei gesperrt und ist gegen Abbruch gesichert.
+\fBkalovira\fR liest, prüft und ändert KALOVIRA-Messdateien mit demselben Kern wie der Editor \fBKALOVIRAinBEB\fR. Eine Änderung hält die Datei gesperrt und ist gegen Abbruch gesichert. Auf die Standardausgabe kommen nur Dokumente und Listen, jede Meldung auf die Standardfehlerausgabe.
 .SH BEFEHLE
 .TP
 \fBkalovira list DATEI.BIN\fR
 listet die Standpunkte: Block\-Offset, Tabulator, Name
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .TP
 \fBkalovira show DATEI.BIN [\-\-offset N]\fR
 zeigt einen Standpunkt wie der Editor (ohne \-\-offset den ersten)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-offset\fR \fIN\fR
@@ -73,6 +77,8 @@ Block\-Offset des Standpunkts (wie von list)
 .TP
 \fBkalovira check DATEI.BIN [\-\-max\-hz X] [\-\-max\-zd X] [\-\-max\-di X] [\-\-max\-dh X]\fR
 Messdatencheck: vergleicht mehrfach besetzte Standpunkte (Grenzwerte aus der INI)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-max\-hz\fR \fIX\fR
@@ -114,6 +120,8 @@ schreibt die Korrektur ohne Rückfrage
 .TP
 \fBkalovira append ZIEL.BIN QUELLE.BIN\fR
 hängt alle Standpunkte der Quelldatei an die Zieldatei an
+.br
+\(Bq\-\(lq als QUELLE.BIN steht für die Standardeingabe.
 .TP
 \fBkalovira convert DATEI.BIN [\-\-yes]\fR
 wandelt eine Ver.\-1\-Datei in die $$$\-Datei (Ver. 2) um; \-\-yes ersetzt die Datei
@@ -133,32 +141,52 @@ Block\-Offset des Standpunkts (wie von list)
 .TP
 \fBkalovira verify DATEI.BIN\fR
 prüft Verkettung und Blöcke; Rückgabe 0 nur bei fehlerfreier Datei
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .TP
-\fBkalovira export DATEI.BIN [DATEI.BIN ...]\fR
+\fBkalovira export DATEI.BIN [DATEI.BIN ...] [\-\-output DATEI.BEB]\fR
 schreibt zu jeder Messdatei die BEB\-Datei daneben (Endung BEB)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
+.RS
 .TP
-\fBkalovira coords DATEI.BIN [\-\-origin NAME]\fR
-Näherungskoordinaten (Y, X, Höhe) aller Punkte im örtlichen System, Tabulator\-getrennt
+\fB\-o\fR, \fB\-\-output\fR \fIDATEI.BEB\fR
+Ausgabedatei statt NAME.BEB neben der Messdatei (nur mit einer Messdatei); \- für die Standardausgabe
+.RE
+.TP
+\fBkalovira coords DATEI.BIN [\-\-origin NAME] [\-\-observations]\fR
+ausgeglichene Koordinaten (Y, X, Höhe) und Status aller Punkte, Tabulator\-getrennt
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-\-origin\fR \fINAME\fR
-Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
+.TP
+\fB\-\-observations\fR
+statt der Punkte jede Beobachtung mit Verbesserung und normierter Verbesserung
 .RE
 .TP
 \fBkalovira sketch DATEI.BIN AUSGABE.svg [\-\-origin NAME]\fR
-Netzskizze als SVG: Punkte in Näherungskoordinaten und alle Beobachtungen
+Netzskizze als SVG: Punkte mit ihrem Status, alle Beobachtungen, verdächtige markiert
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
+.br
+\(Bq\-\(lq als AUSGABE.svg steht für die Standardausgabe.
 .RS
 .TP
 \fB\-\-origin\fR \fINAME\fR
-Ursprungsstandpunkt (sonst der mit dem größten Netzteil)
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
 .RE
 .TP
-\fBkalovira gama DATEI.BIN [\-\-output DATEI.xml] [\-\-fixed PUNKTE.txt] [\-\-direction\-stdev MGON] [\-\-distance\-stdev "MM PPM"] [\-\-zenith\-stdev MGON]\fR
+\fBkalovira gama DATEI.BIN [\-\-output DATEI.xml] [\-\-fixed PUNKTE.txt] [\-\-direction\-stdev MGON] [\-\-distance\-stdev "MM PPM"] [\-\-zenith\-stdev MGON] [\-\-origin NAME]\fR
 schreibt die Gama\-Datei (gama\-local, XML) zur Ausgleichung des Netzes
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-o\fR, \fB\-\-output\fR \fIDATEI.xml\fR
-Ausgabedatei statt NAME.xml neben der Messdatei
+Ausgabedatei statt NAME.xml neben der Messdatei; \- für die Standardausgabe
 .TP
 \fB\-\-fixed\fR \fIPUNKTE.txt\fR
 Festpunkte (Name Y X [Höhe]); sonst freies Netz
@@ -171,14 +199,25 @@ Standardabweichung der Strecken in mm und ppm
 .TP
 \fB\-\-zenith\-stdev\fR \fIMGON\fR
 Standardabweichung der Zenitwinkel in mgon
+.TP
+\fB\-\-origin\fR \fINAME\fR
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
 .RE
 .TP
-\fBkalovira csv DATEI.BIN [\-\-output DATEI.csv]\fR
+\fBkalovira csv DATEI.BIN [\-\-output DATEI.csv] [\-\-points] [\-\-origin NAME]\fR
 schreibt die Ziele aller Standpunkte als CSV\-Tabelle (UTF\-8, Komma, Dezimalpunkt)
+.br
+\(Bq\-\(lq als DATEI.BIN steht für die Standardeingabe.
 .RS
 .TP
 \fB\-o\fR, \fB\-\-output\fR \fIDATEI.csv\fR
-Ausgabedatei statt NAME.csv neben der Messdatei
+Ausgabedatei statt NAME.csv (NAME\-Punkte.csv) neben der Messdatei; \- für die Standardausgabe
+.TP
+\fB\-\-points\fR
+statt der Ziele die Punkte mit Koordinaten und Status (NAME\-Punkte.csv)
+.TP
+\fB\-\-origin\fR \fINAME\fR
+Ursprungsstandpunkt (sonst der mit den meisten polaren Beobachtungen)
 .RE
 .SH RÜCKGABEWERT
 0 erledigt, 1 fehlgeschlagen (die Meldung steht auf der Standardfehlerausgabe, als \fBkalovira: DATEI: Grund\fR), 2 falscher Aufruf; \fBcheck\fR: 3, wenn eine Differenz über ihrem Grenzwert liegt.

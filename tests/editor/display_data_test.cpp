@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kal;
 using namespace kaltest;
 
@@ -60,19 +62,19 @@ TEST(DisplayData, GridShapeAndHeaders) {
     DisplayData(st);
     EXPECT_EQ(st.grid.rowCount(), 1);
     EXPECT_EQ(st.grid.fixedRows(), 0);
-    EXPECT_EQ(st.grid.cell(0, 11), "GeräteNr.");
-    EXPECT_EQ(st.grid.cell(0, 14), "V I");
+    EXPECT_EQ(gridCellText(st, 0, 11), "GeräteNr.");
+    EXPECT_EQ(gridCellText(st, 0, 14), "V I");
 
     st = stateWith(3);
     setFieldText(st.PS.sBem, "x SONNENAZIMUT y");
     DisplayData(st);
     EXPECT_EQ(st.grid.rowCount(), 4);
     EXPECT_EQ(st.grid.fixedRows(), 1);
-    EXPECT_EQ(st.grid.cell(0, 14), "V I / MEZ I");
-    EXPECT_EQ(st.grid.cell(0, 15), "VII / MEZII");
+    EXPECT_EQ(gridCellText(st, 0, 14), "V I / MEZ I");
+    EXPECT_EQ(gridCellText(st, 0, 15), "VII / MEZII");
     setFieldText(st.PS.sBem, "sonnenazimut");
     DisplayData(st);
-    EXPECT_EQ(st.grid.cell(0, 14), "V I");
+    EXPECT_EQ(gridCellText(st, 0, 14), "V I");
 }
 
 TEST(DisplayData, TargetCells) {
@@ -95,14 +97,14 @@ TEST(DisplayData, TargetCells) {
                                "  0.0000", " 0.000",     " 0.000",   "   12.346", "  0.000",
                                "-0.500",   "    905.50", "  0.0000", "",          " 99.9990",
                                "300.0030", "",           "     -10"};
-    EXPECT_EQ(st.grid.row(1), expected);
+    EXPECT_EQ(gridRowTexts(st, 1), expected);
 
     t.dStrecke = 0;
     t.dDist = 0;
     DisplayData(st);
-    EXPECT_EQ(st.grid.cell(1, 3), "");
-    EXPECT_EQ(st.grid.cell(1, 8), "");
-    EXPECT_EQ(st.grid.cell(1, 11), "");
+    EXPECT_EQ(gridCellText(st, 1, 3), "");
+    EXPECT_EQ(gridCellText(st, 1, 8), "");
+    EXPECT_EQ(gridCellText(st, 1, 11), "");
 }
 
 TEST(DisplayData, SunPointingShowsOnlyItsOwnColumns) {
@@ -135,7 +137,7 @@ TEST(DisplayData, SunPointingShowsOnlyItsOwnColumns) {
                                " 14.063000",
                                "SONNENAZIMUT",
                                ""};
-    EXPECT_EQ(st.grid.row(1), expected);
+    EXPECT_EQ(gridRowTexts(st, 1), expected);
     EXPECT_FALSE(st.Modified); // no height difference derived for the sun
 }
 
@@ -147,12 +149,43 @@ TEST(DisplayData, HeightDifferenceCompletionSetsModifiedOnce) {
     st.PZ[1].dDist = 100; // no zenith distance: nothing derived
     DisplayData(st);
     EXPECT_NEAR(st.PZ[0].dDH, 0.3, 1e-12);
-    EXPECT_EQ(st.grid.cell(1, 4), "   0.300");
+    EXPECT_EQ(gridCellText(st, 1, 4), "   0.300");
     EXPECT_EQ(st.PZ[1].dDH, 0);
-    EXPECT_EQ(st.grid.cell(2, 4), "   0.000");
+    EXPECT_EQ(gridCellText(st, 2, 4), "   0.000");
     EXPECT_TRUE(st.Modified);
     st.Modified = false;
     DisplayData(st);
+    EXPECT_FALSE(st.Modified);
+}
+
+// A value that is no finite number is shown as such and marked, never as a number, also where
+// an absent value would leave the cell empty; nothing is derived from it.
+TEST(DisplayData, NumbersThatAreNoFiniteValuesAreMarked) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EditorState st = stateWith(1);
+    st.PS.dLuftDruck = nan;
+    st.PZ[0].dExz = -inf;
+    st.PZ[0].dDist = inf; // would be completed into dH
+    st.PZ[0].dZD0 = 100;
+    st.PZ[0].dStrecke = nan; // shown only when above 0
+    DisplayData(st);
+    EXPECT_EQ(st.fields[FieldEditPSDruck], "ungültig");
+    EXPECT_EQ(stationFieldProblem(st, FieldEditPSDruck),
+              "In der Datei steht hier keine Zahl, sondern NaN");
+    EXPECT_EQ(stationFieldProblem(st, FieldEditPSTemp), "");
+    const struct {
+        int col;
+        const char* problem;
+    } cells[] = {{9, "-unendlich"}, {8, "+unendlich"}, {3, "NaN"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(c.col);
+        EXPECT_EQ(gridCellText(st, 1, c.col), "ungültig");
+        EXPECT_EQ(gridCellProblem(st, 1, c.col),
+                  std::string("In der Datei steht hier keine Zahl, sondern ") + c.problem);
+    }
+    EXPECT_EQ(gridCellProblem(st, 1, 7), "");
+    EXPECT_EQ(st.PZ[0].dDH, 0.0);
     EXPECT_FALSE(st.Modified);
 }
 

@@ -66,7 +66,7 @@ TEST(EditorCheck, PanelKeepsTheFirstLinesAndSavesTheWholeList) {
     s.ed.ToolButton5Click(true);
     s.ed.StringGrid1SelectCell(0, 1);
     s.ed.ToolButton12Click();
-    EXPECT_EQ(s.ed.panel().caption, "Tafelhöhenkorrektur");
+    EXPECT_EQ(s.ed.panel().caption, "Tafelhöhenkorrektur T – E.BIN");
     EXPECT_TRUE(s.ed.panel().note.empty());
 }
 
@@ -77,7 +77,9 @@ TEST(EditorCheck, CancelKeepsTheLinesFoundSoFarAndClosesTheProgress) {
     const ResultsPanel& panel = s.ed.panel();
     EXPECT_TRUE(panel.visible);
     EXPECT_TRUE(panel.lines.empty());
-    EXPECT_EQ(panel.note, "Abgebrochen nach 0 Zeilen");
+    EXPECT_EQ(panel.note, "Messdatencheck abgebrochen: 0 von 15 Paaren von Besetzungen "
+                          "verglichen, 0 Zeilen gefunden");
+    EXPECT_EQ(s.ed.statusText(), panel.note);
     EXPECT_TRUE(panel.canSaveAll);
     EXPECT_FALSE(s.ui.cancellableOpen);
     EXPECT_TRUE(s.ui.errors.empty());

@@ -48,7 +48,8 @@ TEST(EditorCheck, PanelShowsTheLinesAndEscapeHidesIt) {
     b.targets[0].dist += 0.5;
     Session s(BinBuilder().station(a).station(b));
     s.ed.ToolButton19Click();
-    EXPECT_EQ(s.ed.panel().caption, "Messdatencheck");
+    EXPECT_EQ(s.ed.panel().caption, "Messdatencheck E.BIN – Grenzwerte Hz 0.0050 gon, V 0.0050 "
+                                    "gon, DI 0.030 m, dH 0.030 m");
     EXPECT_TRUE(s.ed.panel().visible);
     // The check derives dH from the stored zenith distance (0 here), so the distance shows twice.
     ASSERT_EQ(s.ed.panel().lines.size(), 2u);
@@ -78,7 +79,7 @@ TEST(EditorKnob, PreconditionsAndNoChangesOnNo) {
     const std::string before = readFile(s.path);
     s.ed.ToolButton12Click();
     EXPECT_EQ(s.ui.questions, std::vector<std::string>{"Tafelhöhenkorrektur anbringen"});
-    EXPECT_EQ(s.ed.panel().caption, "Tafelhöhenkorrektur");
+    EXPECT_EQ(s.ed.panel().caption, "Tafelhöhenkorrektur T1 – E.BIN");
     EXPECT_EQ(readFile(s.path), before);
     EXPECT_FALSE(std::filesystem::exists(s.dir.path("E.KNH")));
 }

@@ -1,3 +1,4 @@
+#include "editor/display_data.h"
 #include "editor/editor.h"
 #include "editor_session.h"
 #include "support/fixtures.h"
@@ -49,27 +50,23 @@ TEST(EditorEditing, ConversionsOfTypedTexts) {
     struct {
         StationField field;
         const char* text;
-    } edits[] = {{FieldEditPSCode, "-1"},
-                 {FieldEditPSDruck, "1013,5"},
-                 {FieldEditPS, "ABCDEFGHIJKLMNOPQRST"},
-                 {FieldEditPSBem, "Gauß"}};
+    } edits[] = {
+        {FieldEditPSCode, "-1"}, {FieldEditPS, "ABCDEFGHIJKLMNOPQRST"}, {FieldEditPSBem, "Gauß"}};
     for (const auto& e : edits)
         s.ed.stationFieldEdited(e.field, e.text);
     EXPECT_EQ(s.st().PS.iCode, 4294967295u);
-    EXPECT_EQ(s.st().PS.dLuftDruck, 0.0);
     EXPECT_EQ(fieldText(s.st().PS.sNR), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(fieldText(s.st().PS.sBem), "Gau\xDF");
-    s.ed.stationFieldEdited(FieldEditPSCode, "2147483648");
-    EXPECT_EQ(s.st().PS.iCode, 0u);
+    // The code the field shows for -1 can be typed back.
+    s.ed.stationFieldEdited(FieldEditPSCode, "4294967295");
+    EXPECT_EQ(s.st().PS.iCode, 4294967295u);
+    EXPECT_TRUE(s.st().fieldProblems[FieldEditPSCode].empty());
 
-    s.ed.StringGrid1SetEditText(12, 1, "12,5"); // Hz I
-    s.ed.StringGrid1SetEditText(8, 1, "");      // DI emptied
-    s.ed.StringGrid1SetEditText(17, 1, "99");   // VIdx stores nothing
-    EXPECT_EQ(s.st().grid.cell(1, 12), "12,5");
+    s.ed.StringGrid1SetEditText(8, 1, "");    // DI emptied: no distance
+    s.ed.StringGrid1SetEditText(17, 1, "99"); // VIdx stores nothing
     s.ed.ToolButton6Click();
     s.ed.ComboBoxPSSelect(); // read again: the renamed entry is still the selected one
-    EXPECT_EQ(s.st().grid.cell(1, 12), "  0.0000");
-    EXPECT_EQ(s.st().grid.cell(1, 8), "");
+    EXPECT_EQ(gridCellText(s.st(), 1, 8), "");
     EXPECT_EQ(s.st().fields[FieldEditPS], "ABCDEFGHIJKLMNOP");
 }
 
@@ -121,7 +118,7 @@ TEST(EditorEditing, DeletingTheMiddleTargetMovesRowsUp) {
     s.ui.answers.push_back(true);
     s.ed.LoeschenClick();
     EXPECT_EQ(s.st().grid.rowCount(), 3);
-    EXPECT_EQ(s.st().grid.cell(2, 0), "T3");
+    EXPECT_EQ(gridCellText(s.st(), 2, 0), "T3");
     EXPECT_EQ(s.st().AktRow, 2);
     EXPECT_FALSE(s.st().Modified);
     const std::string f = s.file();
@@ -190,20 +187,22 @@ TEST(EditorEditing, TheMarkedFirstTargetIsTheCurrentOneAfterShowingAStation) {
     EXPECT_EQ(s.ui.questions, std::vector<std::string>{"Zielpunkt T1 löschen"});
 }
 
-TEST(EditorEditing, OverflowingNumbersAreInvalidTextsAndNeverReachTheFile) {
+TEST(EditorEditing, OverflowingNumbersAreRefusedAndNeverReachTheFile) {
     Session s(twoStations());
     s.ed.ToolButton5Click(true);
     s.ed.stationFieldEdited(FieldEditPSDruck, "1e400");
     s.ed.stationFieldEdited(FieldEditFernrohr, "-1e400");
     s.ed.StringGrid1SetEditText(8, 1, "1e999");  // DI
     s.ed.StringGrid1SetEditText(12, 2, "1e308"); // large but finite: kept
-    EXPECT_EQ(s.st().PS.dLuftDruck, 0.0);
-    EXPECT_EQ(s.st().PS.dFernrohr, 0.0);
-    EXPECT_EQ(s.st().PZ[0].dDist, 0.0);
+    EXPECT_EQ(s.st().PS.dLuftDruck, 1013.25);    // as read
+    EXPECT_EQ(s.st().PS.dFernrohr, 1.5);
+    EXPECT_EQ(s.st().PZ[0].dDist, 101.0);
     EXPECT_EQ(s.st().PZ[1].dHz1, 1e308);
-    EXPECT_EQ(s.st().fields[FieldEditPSDruck], "1e400"); // the text stays as typed
+    EXPECT_EQ(s.st().fields[FieldEditPSDruck], "1e400"); // the text stays as typed, marked
+    EXPECT_NE(s.st().fieldProblems[FieldEditPSDruck].find("zu groß"), std::string::npos);
+    const std::string before = s.file();
     s.ed.ToolButton6Click();
-    const std::string f = s.file();
-    EXPECT_EQ(f64At(f, 32), 0.0);
-    EXPECT_EQ(f64At(f, 104 + 20 + 8 * 12), 0.0); // dDist of target 1
+    EXPECT_EQ(s.file(), before);
+    ASSERT_EQ(s.ui.errors.size(), 1u);
+    EXPECT_NE(s.ui.errors[0].find("Druck: „1e400“ ist zu groß"), std::string::npos);
 }

@@ -34,7 +34,7 @@ TEST(EditorGama, NothingWithoutAFileAndTheFileNamedOnFailure) {
     EXPECT_TRUE(none.ui.errors.empty());
     EXPECT_TRUE(none.ed.statusText().empty());
 
-    EditorSession s(BinBuilder().station(simpleStation("A", 1)));
+    EditorSession s(BinBuilder().station(simpleStation("A", 3)));
     std::filesystem::create_directory(s.dir.path("E.xml")); // where the file must go
     s.ed.exportGamaFile();
     ASSERT_EQ(s.ui.errors.size(), 1u);

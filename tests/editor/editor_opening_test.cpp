@@ -1,13 +1,14 @@
 // Opening a file of the old format, opening a damaged file, and the files opened last.
 #include "editor/editor.h"
-#include "editor/settings.h"
 #include "editor_session.h"
+#include "services/settings.h"
 #include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace kal;
 using namespace kaltest;
@@ -92,6 +93,8 @@ TEST(EditorOpenDamaged, TellsWhatAndWhereThenShowsWhatCanBeRead) {
                                   .bytes();
     StationSpec backwards = simpleStation("B", 2);
     backwards.link = 1; // leads back to the first block
+    StationSpec notFinite = simpleStation("B", 2);
+    notFinite.targets[0].exz = std::numeric_limits<double>::infinity();
     struct Case {
         const char* what;
         std::string bytes;
@@ -109,6 +112,15 @@ TEST(EditorOpenDamaged, TellsWhatAndWhereThenShowsWhatCanBeRead) {
          "Offset 667: Block abgeschnitten", 3},
         {"bytes after the last block", sound + std::string(10, '\0'),
          "Offset 924: 10 überzählige Bytes am Dateiende", 3},
+        {"infinity in a target",
+         BinBuilder()
+             .station(simpleStation("A", 1))
+             .station(notFinite)
+             .station(simpleStation("C", 1))
+             .bytes(),
+         "Offset 257: Standpunkt B, Zielpunkt T1 (Nr. 1), Feld dExz: +unendlich statt einer Zahl "
+         "(Byte 485)",
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

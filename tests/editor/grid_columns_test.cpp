@@ -1,6 +1,6 @@
 #include "editor/display_data.h"
-#include "editor/grid_columns.h"
 #include "editor_session.h"
+#include "services/grid_columns.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ BinBuilder oneTarget() {
 
 int columnTitled(const EditorState& st, const std::string& title) {
     for (int c = 0; c < GridModel::kColumns; ++c)
-        if (st.grid.cell(0, c) == title) return c;
+        if (gridCellText(st, 0, c) == title) return c;
     return -1;
 }
 
@@ -66,7 +66,7 @@ const TypedCell kTypedCells[] = {
     {"Exz", "0.125", [](TZielpunkt& t) { t.dExz = 0.125; }, "  0.125"},
     {"Seitw.", "-0.25", [](TZielpunkt& t) { t.dSeitw = -0.25; }, "-0.250"},
     {"GeräteNr.", "4711", [](TZielpunkt& t) { t.dEDMNR = 4711; }, "   4711.00"},
-    {"Hz I", "12,5", [](TZielpunkt& t) { t.dHz1 = 0; }, "  0.0000"},
+    {"Hz I", "12.25", [](TZielpunkt& t) { t.dHz1 = 12.25; }, " 12.2500"},
     {"Hz II", "0.5", [](TZielpunkt& t) { t.dHz2 = 0.5; }, "  0.5000"},
     {"V I", "101.25", [](TZielpunkt& t) { t.dZD1 = 101.25; }, "101.2500"},
     {"V II", "2.9875e2", [](TZielpunkt& t) { t.dZD2 = 298.75; }, "298.7500"},
@@ -78,8 +78,8 @@ const TypedCell kTypedCells[] = {
 
 } // namespace
 
-// Typing into a column changes exactly the field shown in that column, and the next display
-// shows the stored value back in the same column.
+// Typing into a column changes exactly the field shown in that column, and the cell shows the
+// stored value at once, as the next display does.
 TEST(GridColumns, TypingIntoAColumnStoresWhatItShows) {
     for (const TypedCell& c : kTypedCells) {
         SCOPED_TRACE(c.title);
@@ -94,10 +94,10 @@ TEST(GridColumns, TypingIntoAColumnStoresWhatItShows) {
         s.ed.StringGrid1SetEditText(col, 1, c.typed);
         EXPECT_EQ(allFields(s.st().PZ[0]), allFields(expected));
         EXPECT_EQ(s.st().Modified, c.stores != nullptr);
-        EXPECT_EQ(s.st().grid.cell(1, col), c.typed); // the cell keeps the text as typed
+        EXPECT_EQ(gridCellText(s.st(), 1, col), c.shownBack); // what a save writes
 
         DisplayData(s.st());
-        EXPECT_EQ(s.st().grid.cell(1, col), c.shownBack);
+        EXPECT_EQ(gridCellText(s.st(), 1, col), c.shownBack);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "editor/user_interface.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ class ScriptedUi : public kal::UserInterface {
     int cancellableCalls = 0; // progressOrCancel calls with a total
     int cancelAtCall = -1;    // that call (from 1) and every later one answers "cancelled"
     bool cancellableOpen = false;
+    std::function<void()> onAsk; // runs while a Yes/No question is open (another program)
 
     std::string chooseFile(const std::string& title, const std::string&, const std::string&,
                            const std::string& startFolder) override {
@@ -38,6 +40,7 @@ class ScriptedUi : public kal::UserInterface {
     }
     bool ask(const std::string& q) override {
         questions.push_back(q);
+        if (onAsk) onAsk();
         if (answers.empty()) return false;
         bool a = answers.front();
         answers.pop_front();

@@ -1,5 +1,6 @@
 // The station shown and the file stay together: after the file changed under the station it
 // is read again, and without a completely read station nothing can be written.
+#include "editor/display_data.h"
 #include "editor/editor.h"
 #include "editor_session.h"
 #include "support/fixtures.h"
@@ -45,7 +46,7 @@ TEST(EditorStationShown, TheKnobCorrectionSurvivesTheNextSave) {
     const double corrected = tafelOfFirstTarget(s.file());
     ASSERT_NEAR(corrected, 0.0039269, 1e-6);
     EXPECT_EQ(s.st().PZ[0].dTafel, corrected); // the station shown was read again
-    EXPECT_EQ(s.st().grid.cell(1, 6), " 0.004");
+    EXPECT_EQ(gridCellText(s.st(), 1, 6), " 0.004");
     EXPECT_EQ(s.st().AktRow, 1); // on the knob's row still
 
     s.ed.ToolButton6Click(); // no edit: the completed dH is saved, the correction stays
@@ -81,13 +82,13 @@ TEST(EditorStationShown, ASaveThatMovedTheBlockShowsTheStationAsReadFromItsNewPl
     s.ed.StringGrid1SetEditText(0, 1, "NEU");
     s.ed.StringGrid1SetEditText(12, 1, "100");
     s.ed.StringGrid1SetEditText(13, 1, "300");
-    s.ed.StringGrid1SetEditText(8, 1, "12,5"); // stored as 0
+    s.ed.StringGrid1SetEditText(8, 1, "0"); // no distance
     s.ed.ToolButton6Click();
     EXPECT_EQ(s.st().stationIndex.at(s.st().stationIndex.selected()).offset, 257u);
     EXPECT_EQ(s.st().fields[FieldEditPS], "A");
-    EXPECT_EQ(s.st().grid.fixedRows(), 1);         // a station with a target now
-    EXPECT_EQ(s.st().grid.cell(1, 2), "100.0000"); // the face mean, formed on reading
-    EXPECT_EQ(s.st().grid.cell(1, 8), "");         // what the file holds, not the typed text
+    EXPECT_EQ(s.st().grid.fixedRows(), 1);             // a station with a target now
+    EXPECT_EQ(gridCellText(s.st(), 1, 2), "100.0000"); // the face mean, formed on reading
+    EXPECT_EQ(gridCellText(s.st(), 1, 8), "");         // what the file holds: none
     EXPECT_EQ(s.ed.statusText(), "Standpunkt gespeichert");
     EXPECT_EQ(s.st().stationIndex.selected(), 0);
     EXPECT_FALSE(s.st().Modified);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace kal;
 using namespace kaltest;
@@ -45,6 +46,9 @@ std::vector<VerifyCase> cases() {
     cut.resize(cut.size() - 10);
     BinBuilder v1;
     v1.stationV1(simpleStation("OLD", 2));
+    StationSpec notFinite = kB;
+    notFinite.druck = -std::numeric_limits<double>::infinity();
+    notFinite.targets[1].exz = std::numeric_limits<double>::quiet_NaN();
     return {
         {"sound file", fileOf({kA, kB}), {}},
         {"empty file", "", {}},
@@ -67,6 +71,11 @@ std::vector<VerifyCase> cases() {
         {"count with the top bit set", fileOf({kA, negative}), {{410, "wird als 0 gelesen"}}},
         {"version word of version 1", fileOf({kA, oldWord}), {{410, "Versionswort 77"}}},
         {"version-1 file", v1.bytes(), {{0, "Format Ver. 1"}}},
+        {"NaN and infinity",
+         fileOf({kA, notFinite}),
+         {{410, "Standpunkt B, Feld dLuftDruck: -unendlich statt einer Zahl (Byte 442)"},
+          {410, "Standpunkt B, Zielpunkt T2 (Nr. 2), Feld dExz: NaN statt einer Zahl (Byte "
+                "791)"}}},
     };
 }
 

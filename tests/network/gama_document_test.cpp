@@ -1,10 +1,14 @@
 #include "computations/face_means.h"
+#include "computations/geodesy.h"
+#include "gama_tools.h"
 #include "network/gama_document.h"
+#include "support/fixtures.h"
 #include "xml_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace kal;
 using kaltest::parseXml;
@@ -50,15 +54,42 @@ Block block(const std::string& station, std::vector<Target> targets, double fern
     return b;
 }
 
+ObservedNetwork networkOf(const std::vector<Block>& blocks) {
+    ObservedNetwork net;
+    for (const Block& b : blocks)
+        addObservedBlock(net, b.ps, b.pz, 0);
+    return net;
+}
+
+// Where the points lie: as `points` give them, by name.
+GamaPlacement placementOf(const ObservedNetwork& net, const std::vector<GamaPoint>& points) {
+    GamaPlacement placed(net.names.size());
+    for (const GamaPoint& p : points)
+        if (const auto it = net.ids.find(p.name); it != net.ids.end() && p.y && p.x)
+            placed[it->second] = PlanePoint{*p.y, *p.x};
+    return placed;
+}
+
 std::string document(const std::vector<GamaPoint>& points, const std::vector<Block>& blocks,
                      const GamaStdevs& stdevs = {}) {
+    const ObservedNetwork net = networkOf(blocks);
+    const GamaPlacement placed = placementOf(net, points);
     std::string out;
     appendGamaHead(out, "Netz", stdevs, points);
-    for (const Block& b : blocks)
-        appendGamaCluster(out, b.ps, b.pz);
+    for (std::uint32_t b = 0; b < net.blocks.size(); ++b)
+        appendGamaCluster(out, net, b, stdevs, placed);
+    appendGamaHeightDifferences(out, net, stdevs, placed);
     appendGamaTail(out);
+    kaltest::TempDir dir;
+    kaltest::expectValidGamaDocument(dir.write("doc.xml", out));
     return out;
 }
+
+// S at the origin, P 100 m north, R 100 m east, Q 80 m west.
+const std::vector<GamaPoint> kPlaced = {{.name = "S", .y = 0.0, .x = 0.0},
+                                        {.name = "P", .y = 0.0, .x = 100.0},
+                                        {.name = "R", .y = 100.0, .x = 0.0},
+                                        {.name = "Q", .y = -80.0, .x = 0.0}};
 
 const XmlElement& observations(const XmlElement& root) {
     return root.only("network").only("points-observations");
@@ -77,11 +108,14 @@ TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
         {.name = "S1", .y = 10.0, .x = 20.0, .height = 100.0},
         {.name = odd, .y = 30.5, .x = -4.25},
         {.name = "NEU"},
+        {.name = "ALT", .y = 0.0, .x = 0.0},
     };
+    // NEU has no coordinates: what gama-local could not use is left out.
     std::vector<Block> blocks = {
         block("S1", {{.name = odd, .hz1 = 10, .hz2 = 210, .zd1 = 100, .zd2 = 300, .dist = 25},
                      {.name = "SONNE1", .hz1 = 50, .hz2 = 250, .zd1 = 14.05, .bem = "SONNE"},
-                     {.name = "NEU", .hz1 = 80, .hz2 = 280}}),
+                     {.name = "NEU", .hz1 = 80, .hz2 = 280},
+                     {.name = "ALT", .hz1 = 120, .hz2 = 320}}),
         // One direction only: nothing to orient it by, but its distance stays.
         block(odd, {{.name = "S1", .hz1 = 5, .dist = 25}}),
         // Nothing but the sun and a sighting of itself: no cluster at all.
@@ -99,7 +133,7 @@ TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
 
     const XmlElement& po = observations(root);
     auto pointElements = po.all("point");
-    ASSERT_EQ(pointElements.size(), 3u);
+    ASSERT_EQ(pointElements.size(), 4u);
     EXPECT_EQ(pointElements[1]->attribute("id"), "A&<\"'ä>");
     EXPECT_EQ(pointElements[1]->attribute("y"), "30.5000");
     EXPECT_EQ(pointElements[1]->attribute("x"), "-4.2500");
@@ -112,7 +146,7 @@ TEST(GamaDocument, ReadsAsGamaLocalWithPointsAndOneClusterPerBlock) {
     std::vector<std::string> seen;
     for (const XmlElement& o : clusters[0]->children)
         seen.push_back(o.name + " " + o.attribute("to"));
-    EXPECT_EQ(seen, (std::vector<std::string>{"direction A&<\"'ä>", "direction NEU",
+    EXPECT_EQ(seen, (std::vector<std::string>{"direction A&<\"'ä>", "direction ALT",
                                               "s-distance A&<\"'ä>", "z-angle A&<\"'ä>"}));
     EXPECT_EQ(clusters[1]->attribute("from"), "A&<\"'ä>");
     ASSERT_EQ(clusters[1]->children.size(), 1u);
@@ -124,10 +158,11 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
         const char* what;
         Target target;
         double edm;
-        // element, value, from_dh, to_dh ("(none)" where absent)
-        std::vector<std::array<std::string, 4>> expected;
+        // element, value, from_dh, to_dh, stdev ("(none)" where absent)
+        std::vector<std::array<std::string, 5>> expected;
+        Target other = reference(); // the set-up's other target
     } cases[] = {
-        {"both faces, slope distance, zenith",
+        {"distance meter and reflector elsewhere: reduced to the telescope and the board",
          {.name = "P",
           .hz1 = 100.0002,
           .hz2 = 299.9998,
@@ -137,45 +172,103 @@ TEST(GamaDocument, EachObservationWithTheHeightsThatBelongToIt) {
           .tafel = 1.3,
           .reflektor = 1.25},
          1.62,
-         {{"direction", "100.000000", "(none)", "(none)"},
-          {"s-distance", "123.4567", "1.6200", "1.2500"},
-          {"z-angle", "99.500000", "1.5000", "1.3000"}}},
-        {"distance meter height 0 means the telescope height",
+         {{"direction", "100.000000", "(none)", "(none)", "(none)"},
+          {"s-distance", "123.4579", "1.5000", "1.3000", "(none)"},
+          {"z-angle", "99.500000", "1.5000", "1.3000", "(none)"}}},
+        {"without a zenith angle the slope distance keeps its own heights",
          {.name = "P", .hz1 = 10, .dist = 50, .reflektor = 0.2},
          0,
-         {{"direction", "10.000000", "(none)", "(none)"},
-          {"s-distance", "50.0000", "1.5000", "0.2000"}}},
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"s-distance", "50.0000", "1.5000", "0.2000", "(none)"}}},
         {"face II only is turned to face I",
          {.name = "P", .hz2 = 50, .zd2 = 301},
          0,
-         {{"direction", "250.000000", "(none)", "(none)"},
-          {"z-angle", "99.000000", "1.5000", "0.0000"}}},
+         // Alone, the zenith angle goes from mark to mark over the 100 m to P.
+         {{"direction", "250.000000", "(none)", "(none)", "(none)"},
+          {"z-angle", "98.045602", "(none)", "(none)", "50.000"}}},
+        {"one face corrected by the collimation and index error of the others",
+         {.name = "P", .hz1 = 10.001, .zd1 = 95.0012},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"z-angle", "94.052131", "(none)", "(none)", "(none)"}},
+         {.name = "R", .hz1 = 0.001, .hz2 = 199.999, .zd1 = 99.0012, .zd2 = 301.0012}},
+        {"faces I and II only, nothing to correct them by: less weight",
+         {.name = "P", .hz2 = 210},
+         0,
+         {{"direction", "10.000000", "(none)", "(none)", "50.000"}},
+         {.name = "R", .hz1 = 0}},
         {"eccentric target: the reduced horizontal distance",
          {.name = "P", .hz1 = 10, .zd1 = 100, .dist = 80, .exz = 0.15},
          0,
-         {{"direction", "10.000000", "(none)", "(none)"},
-          {"distance", "80.1500", "(none)", "(none)"},
-          {"z-angle", "100.000000", "1.5000", "0.0000"}}},
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"distance", "80.1500", "(none)", "(none)", "(none)"},
+          {"z-angle", "99.045142", "(none)", "(none)", "50.000"}}},
         {"horizontal distance only",
          {.name = "P", .hz1 = 10, .strecke = 42.1},
          0,
-         {{"direction", "10.000000", "(none)", "(none)"},
-          {"distance", "42.1000", "(none)", "(none)"}}},
+         {{"direction", "10.000000", "(none)", "(none)", "(none)"},
+          {"distance", "42.1000", "(none)", "(none)", "(none)"}}},
         {"direction only",
          {.name = "P", .hz1 = 399.99999},
          0,
-         {{"direction", "399.999990", "(none)", "(none)"}}},
+         {{"direction", "399.999990", "(none)", "(none)", "(none)"}}},
     };
     for (const Case& c : cases) {
         const XmlElement root =
-            parseXml(document({}, {block("S", {reference(), c.target}, 1.5, c.edm)}));
-        std::vector<std::array<std::string, 4>> got;
+            parseXml(document(kPlaced, {block("S", {c.other, c.target}, 1.5, c.edm)}));
+        std::vector<std::array<std::string, 5>> got;
         for (const XmlElement& o : observations(root).only("obs").children)
             if (o.attribute("to") == "P")
-                got.push_back(
-                    {o.name, o.attribute("val"), o.attribute("from_dh"), o.attribute("to_dh")});
+                got.push_back({o.name, o.attribute("val"), o.attribute("from_dh"),
+                               o.attribute("to_dh"), o.attribute("stdev")});
         EXPECT_EQ(got, c.expected) << c.what;
     }
+}
+
+TEST(GamaDocument, StoredHeightDifferencesOnlyWhereNothingMeasuredGivesThem) {
+    // P: a stored 5.000 beside a slope and a zenith distance, which give the height difference
+    // as the BEB export writes it; Q: a stored one beside a horizontal distance only.
+    Block b = block("S", {{.name = "P", .hz1 = 0, .zd1 = 95, .dist = 100},
+                          {.name = "Q", .hz1 = 100, .strecke = 80}});
+    b.pz[0].dDH = 5;
+    const ObservedNetwork net = networkOf({b});
+    EXPECT_NEAR(net.targets[0].heightDifference, std::cos(95 / kRho) * 100 + 1.5, 1e-9);
+    std::string out;
+    EXPECT_EQ(appendGamaHeightDifferences(out, net, {}, placementOf(net, kPlaced)).written, 0);
+    EXPECT_EQ(out, "");
+
+    b.pz[1].dDH = -1.25;
+    const ObservedNetwork stored = networkOf({b});
+    EXPECT_EQ(appendGamaHeightDifferences(out, stored, {}, placementOf(stored, kPlaced)).written,
+              1);
+    const XmlElement dh =
+        parseXml("<r xmlns='x'>" + out + "</r>").only("height-differences").only("dh");
+    EXPECT_EQ(dh.attribute("from"), "S");
+    EXPECT_EQ(dh.attribute("to"), "Q");
+    EXPECT_EQ(dh.attribute("val"), "-1.2500");
+    // The zenith distance's 1 mgon across 80 m, and the centring of both ends: in mm.
+    EXPECT_EQ(dh.attribute("stdev"), "1.892");
+}
+
+TEST(GamaDocument, NamesXmlCannotHoldStayDistinctIds) {
+    struct {
+        std::string name;
+        std::string id;
+    } cases[] = {
+        {"ST\x01", "ST%01"},  {"ST\x02", "ST%02"},     {"A B", "A%20B"},         {"50%", "50%25"},
+        {"50%25", "50%2525"}, {"M\xfcller", "Müller"}, {"<&>", "&lt;&amp;&gt;"}, {"\x7f", "%7F"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gamaId(c.name), c.id) << c.id;
+    // Read back from a document, each point is its own.
+    std::vector<GamaPoint> points;
+    for (const auto& c : cases)
+        points.push_back({.name = c.name, .y = 1.0, .x = 2.0});
+    const XmlElement root = parseXml(document(points, {}));
+    std::set<std::string> ids;
+    for (const XmlElement* p : observations(root).all("point"))
+        ids.insert(p->attribute("id"));
+    EXPECT_EQ(ids.size(), std::size(cases));
 }
 
 TEST(GamaDocument, DatumFromWhichPointsAreKnown) {
@@ -236,8 +329,11 @@ TEST(GamaDocument, DamagedValuesAreLeftOut) {
     Block b = block("S", {reference(), {.name = "P", .hz1 = 10, .zd1 = 100, .dist = 5}});
     b.pz[1].dDist = nan;
     b.pz[1].dZD0 = HUGE_VAL;
-    b.pz[0].dHz0 = nan;
+    b.pz[0].dHz1 = b.pz[0].dHz2 = nan;
+    b.pz[1].dZD1 = HUGE_VAL;
     std::string out;
-    EXPECT_EQ(appendGamaCluster(out, b.ps, b.pz), 0); // one direction left: not written
+    // One direction left: not written.
+    const ObservedNetwork net = networkOf({b});
+    EXPECT_EQ(appendGamaCluster(out, net, 0, {}, placementOf(net, kPlaced)).written, 0);
     EXPECT_EQ(out, "");
 }

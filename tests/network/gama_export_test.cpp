@@ -1,8 +1,11 @@
+#include "gama_tools.h"
+#include "generated_survey.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
 #include "network/gama_export.h"
 #include "support/fixtures.h"
 #include "survey_simulation.h"
+#include "truth_check.h"
 #include "xml_tree.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 using namespace kal;
@@ -62,12 +66,14 @@ std::string fileWithWrongDirection() {
 }
 
 bool haveGamaLocal() {
-    return std::system("command -v gama-local >/dev/null 2>&1") == 0;
+    return gamaLocal().has_value();
 }
 
 struct Adjustment {
+    int used = 0;                                          // observations gama-local adjusted
     std::map<std::string, TruePoint> adjusted;             // y, x, z (0 where not adjusted)
     std::vector<std::pair<std::string, double>> residuals; // "kind from to", studentized
+    std::set<std::string> coordinates;                     // the points whose x and y were adjusted
     std::vector<std::string> outliers; // "target kind" from the text's outlier list
     std::vector<int> outlierIndex;     // their observation numbers, in the same order
     std::string text;
@@ -81,6 +87,7 @@ Adjustment adjust(const TempDir& dir, const std::string& document) {
     const std::string command =
         "gama-local '" + in + "' --xml '" + xml + "' --text '" + txt + "' >/dev/null 2>&1";
     if (document != in) std::filesystem::copy_file(document, in);
+    expectValidGamaDocument(in);
     EXPECT_EQ(std::system(command.c_str()), 0) << readFile(txt);
     Adjustment a;
     a.text = readFile(txt);
@@ -88,16 +95,18 @@ Adjustment adjust(const TempDir& dir, const std::string& document) {
     for (const XmlElement* p : root.only("coordinates").only("adjusted").all("point")) {
         TruePoint t{0, 0, 0};
         for (const XmlElement& c : p->children) {
+            if (c.name == "y" || c.name == "Y") a.coordinates.insert(p->only("id").text);
             if (c.name == "y" || c.name == "Y") t.y = std::stod(c.text);
             if (c.name == "x" || c.name == "X") t.x = std::stod(c.text);
             if (c.name == "z" || c.name == "Z") t.h = std::stod(c.text);
         }
         a.adjusted[p->only("id").text] = t;
     }
+    a.used = static_cast<int>(root.only("observations").children.size());
     for (const XmlElement& o : root.only("observations").children)
         if (!o.all("std-residual").empty())
             a.residuals.push_back({o.name + " " + o.only("from").text + " " + o.only("to").text,
-                                   std::stod(o.only("std-residual").text)});
+                                   std::fabs(std::stod(o.only("std-residual").text))});
     std::istringstream lines(
         a.text.substr(std::min(a.text.find("Outlying observations"), a.text.size())));
     std::string line;
@@ -140,6 +149,7 @@ TEST(GamaExport, WritesNameXmlBesideTheFile) {
     GamaExportRequest request;
     request.measurementPath = bin;
     const GamaExportResult r = exportGama(request);
+    expectValidGamaDocument(r.path);
     EXPECT_EQ(r.path, dir.path("NETZ.xml").string());
     EXPECT_EQ(r.points, 5);
     EXPECT_EQ(r.clusters, 5);
@@ -279,3 +289,125 @@ TEST(GamaLocal, TheExampleAdjustsAndFlagsItsWrongDirection) {
     EXPECT_GT(a.outlierIndex[1], a.outlierIndex[2]);
     EXPECT_GT(a.outlierIndex[1], a.outlierIndex[3]);
 }
+
+namespace {
+
+// What gama-local made of a simulated network, against its truth.
+struct RoundTripCase {
+    const char* name;
+    std::function<std::vector<Occupation>()> occupations;
+    std::function<void(std::size_t block, StationSpec&)> change; // heights, the planted error
+    std::string planted; // the observation gama-local must find first: "kind from to"
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GamaRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+} // namespace
+
+TEST_P(GamaRoundTrip, UsesEveryObservationAndFindsThePlantedError) {
+    if (!haveGamaLocal()) GTEST_SKIP() << "gama-local is not on PATH";
+    const RoundTripCase& c = GetParam();
+    TruePoints truth = gridTruth();
+    truth["K"] = {260, 420, 40}; // a knob on a tower
+    SurveySimulator sim(truth, 5, 0.0003, 0.001, {0.0025, -0.0015});
+    BinBuilder b;
+    const auto occupations = c.occupations();
+    for (std::size_t i = 0; i < occupations.size(); ++i) {
+        StationSpec s = sim.station(occupations[i]);
+        c.change(i, s);
+        b.station(s);
+    }
+    TempDir dir;
+    GamaExportRequest request;
+    request.measurementPath = dir.write("R.BIN", b.bytes());
+    const GamaExportResult r = exportGama(request);
+    EXPECT_EQ(r.leftOut, 0);
+    const Adjustment a = adjust(dir, r.path);
+    EXPECT_EQ(a.used, r.observations) << a.text;
+
+    kal::Network adjusted;
+    for (const auto& [name, p] : a.adjusted)
+        if (a.coordinates.count(name))
+            adjusted.points.push_back({.name = name,
+                                       .y = p.y,
+                                       .x = p.x,
+                                       .height = p.h,
+                                       .determinations = 2,
+                                       .part = 1,
+                                       .status = kal::PointStatus::Controlled});
+    double plane = 0, height = 0;
+    const auto errors = errorsAgainstTruth(adjusted, truth);
+    for (const PointError& e : errors) {
+        plane += e.plane * e.plane;
+        height += e.height * e.height;
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_LT(std::sqrt(plane / static_cast<double>(errors.size())), 0.01) << a.text;
+    EXPECT_LT(std::sqrt(height / static_cast<double>(errors.size())), 0.01) << a.text;
+    EXPECT_EQ(largestResidual(a), c.planted) << a.text;
+}
+
+namespace {
+
+constexpr auto Both = Sighting::BothFaces;
+
+// The shared grid, with single-face readings here and there, as the field gives them.
+std::vector<Occupation> gridWithSingleFaces() {
+    auto occ = repeatedOccupations();
+    occ[0].targets.push_back({"P5", Sighting::FaceOneOnly});
+    occ[3].targets.push_back({"P4", Sighting::FaceTwoOnly});
+    occ[6].targets.push_back({"P3", Sighting::FaceOneOnly});
+    return occ;
+}
+
+void plant(StationSpec& s, const std::string& target, double direction, double distance) {
+    for (TargetSpec& t : s.targets)
+        if (t.name == target) {
+            if (t.hz1 >= 0) t.hz1 += direction;
+            if (t.hz2 >= 0) t.hz2 += direction;
+            t.dist += distance;
+        }
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, GamaRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"AWrongDirection", gridWithSingleFaces,
+                      [](std::size_t block, StationSpec& s) {
+                          if (block == 2) plant(s, "P2", 0.02, 0);
+                      },
+                      "direction C P2"},
+        RoundTripCase{"AWrongDistance", gridWithSingleFaces,
+                      [](std::size_t block, StationSpec& s) {
+                          if (block == 1) plant(s, "P4", 0, 0.05);
+                      },
+                      "slope-distance B P4"},
+        // Distance meter and reflector elsewhere than telescope and board: gama-local drops
+        // slope distance and zenith angle together unless they are reduced to one pair.
+        RoundTripCase{"ReflectorsAndDistanceMetersElsewhere", gridWithSingleFaces,
+                      [](std::size_t block, StationSpec& s) {
+                          s.edm = s.fernrohr + 0.12;
+                          for (TargetSpec& target : s.targets)
+                              target.reflektor = target.tafel - 0.25;
+                          if (block == 4) plant(s, "C", 0.015, 0);
+                      },
+                      "direction A C"},
+        // A knob seen by direction and zenith angle only: the zenith angles alone.
+        RoundTripCase{"AKnobByDirectionsAndZenithAngles",
+                      [] {
+                          auto occ = gridWithSingleFaces();
+                          for (std::size_t i : {0u, 1u, 2u, 3u})
+                              occ[i].targets.push_back({"K", Sighting::DirectionOnly});
+                          return occ;
+                      },
+                      [](std::size_t block, StationSpec& s) {
+                          if (block == 5) plant(s, "D", 0, -0.06);
+                      },
+                      "slope-distance B D"}),
+    [](const auto& instance) { return std::string(instance.param.name); });

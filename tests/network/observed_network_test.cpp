@@ -1,10 +1,13 @@
 #include "network/observed_network.h"
 
 #include "computations/face_means.h"
+#include "computations/geodesy.h"
 #include "io/error.h"
 #include "measurement/records.h"
-#include "network/approximate_coordinates.h"
+#include "network/face_corrections.h"
+#include "network/network_computation.h"
 #include "support/fixtures.h"
+#include "survey_simulation.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +64,14 @@ const TargetCase kTargets[] = {
     {"FaceTwoOnlyTurnedToFaceOne", spec(-1, 350, 0, 310, 100), 150, 98.768834, 15.943447},
     {"FaceTwoOnlyAcrossZero", spec(-1, 150, 0, 0, 0, 25), 350, 25, None},
     {"EccentricityAdded", spec(10, -1, 90, 0, 100, 0, 0, 0.25), 10, 99.018834, 15.943447},
-    {"StoredHeightDifferenceKept", spec(10, -1, 90, 0, 100, 0, -2.5), 10, 98.768834, -2.5},
+    // As the BEB export: the slope and zenith distances give it, whatever is stored.
+    {"StoredHeightDifferenceGivesWayToTheSlope", spec(10, -1, 90, 0, 100, 0, -2.5), 10, 98.768834,
+     15.943447},
+    {"StoredHeightDifferenceWithoutSlope", spec(10, -1, 90, 0, 0, 50, -2.5), 10, 50, -2.5},
     {"HorizontalDistanceWithoutSlope", spec(10, -1, 0, 0, 0, 42, 1.5), 10, 42, 1.5},
     {"SlopeWithoutZenithFallsBack", spec(10, -1, 0, 0, 100, 42), 10, 42, None},
     {"NothingButAName", spec(-1, -1, 0, 0, 0), None, None, None},
+    {"DistanceNoInstrumentMeasures", spec(10, -1, 0, 0, 0, 2e5, 1e5), 10, None, None},
     {"DamagedNumbersIgnored",
      spec(std::numeric_limits<double>::infinity(), -1, NAN, 0, NAN, NAN, NAN), None, None, None},
 };
@@ -91,7 +98,7 @@ TEST_P(TargetGeometry, ReducedAsTheGeometryUsesIt) {
     pz[0] = recordOf(c.spec);
     kal::faceMeans(ps, pz);
     kal::ObservedTarget t;
-    ASSERT_TRUE(kal::observedTarget(ps, pz[0], t));
+    ASSERT_TRUE(kal::observedTarget(ps, pz[0], kal::faceCorrections(ps, pz), t));
     expectValue(t.direction, c.direction, "direction");
     expectValue(t.distance, c.distance, "distance");
     expectValue(t.heightDifference, c.heightDifference, "height difference");
@@ -99,6 +106,47 @@ TEST_P(TargetGeometry, ReducedAsTheGeometryUsesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, TargetGeometry, ::testing::ValuesIn(kTargets),
                          [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST(ObservedNetwork, SlopeDistanceOfAnotherLineOfSight) {
+    // Distance meter and reflector 0.17 m below the telescope-to-board line at the target end:
+    // at 99.5 gon the slope runs 1.3 mm longer along the same horizontal distance.
+    const double s = 123.4567, z = 99.5, offset = -0.17;
+    const double h = kal::horizontalOfSlope(s, z, offset);
+    EXPECT_NEAR(h / std::sin(z / kal::kRho), 123.4579, 5e-5);
+    EXPECT_NEAR(kal::horizontalOfSlope(s, z, 0), s * std::sin(z / kal::kRho), 1e-12);
+    // An offset longer than the distance itself is no geometry.
+    EXPECT_TRUE(std::isnan(kal::horizontalOfSlope(1, 100, 2)));
+}
+
+TEST(ObservedNetwork, SingleFaceReadingsCorrectedByTheSetUpsErrors) {
+    // Collimation 2 mgon and index error 1.5 mgon, in both faces of two targets; C is read
+    // in face I only, D in face II only.
+    const InstrumentErrors errors{0.0015, 0.002};
+    TruePoints truth = {{"S", {0, 0, 100}},
+                        {"A", {100, 0, 101}},
+                        {"B", {0, 120, 99}},
+                        {"C", {-80, -60, 100}},
+                        {"D", {50, -90, 102}}};
+    SurveySimulator sim(truth, 1, 1e-12, 1e-12, errors);
+    const auto file = sim.file({{"S",
+                                 20,
+                                 {{"A", Sighting::BothFaces},
+                                  {"B", Sighting::BothFaces},
+                                  {"C", Sighting::FaceOneOnly},
+                                  {"D", Sighting::FaceTwoOnly}}}});
+    TempDir dir;
+    const auto net = kal::readObservedNetwork(dir.write("F.BIN", file));
+    ASSERT_EQ(net.targets.size(), 4u);
+    for (const kal::ObservedTarget& t : net.targets) {
+        const TruePoint& p = truth.at(net.names[t.point]);
+        const double bearing = wrapGon(toGon(std::atan2(p.y, p.x)) - 20);
+        const double zenith = toGon(std::atan2(std::hypot(p.y, p.x), p.h + 1.3 - 101.55));
+        SCOPED_TRACE(net.names[t.point]);
+        EXPECT_NEAR(t.direction, bearing, 1e-9);
+        EXPECT_NEAR(t.zenith, zenith, 1e-9);
+        EXPECT_FALSE(t.directionOneFace || t.zenithOneFace);
+    }
+}
 
 TEST(ObservedNetwork, SunPointingsAreNoPoints) {
     StationSpec sun;
@@ -139,7 +187,7 @@ TEST_P(DamagedFiles, EndWithAClearMessage) {
     TempDir dir;
     const std::string path = dir.write("D.BIN", GetParam().bytes());
     try {
-        kal::approximateCoordinates(path);
+        kal::computeNetwork(path);
         FAIL() << "no error";
     } catch (const kal::KaloviraError& e) {
         EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();

@@ -63,7 +63,7 @@ TEST(PlanePropagation, HugeDistancesNeitherHangNorPlaceAPointAtInfinity) {
             SCOPED_TRACE(c.net.names[p]);
             EXPECT_EQ(points.determined(p), c.determined[p]);
             if (points.determined(p)) {
-                EXPECT_TRUE(std::isfinite(points.first(p).y) && std::isfinite(points.first(p).x));
+                EXPECT_TRUE(std::isfinite(points.value(p).y) && std::isfinite(points.value(p).x));
             }
         }
     }
@@ -73,11 +73,14 @@ TEST(PointMeans, DeterminationsNearTheLargestNumberKeepAFiniteMean) {
     struct {
         const char* what;
         std::vector<double> values;
-        double mean;
+        double robust; // of the plane determinations: the median, then the mean of those near it
+        double mean;   // of the heights
     } cases[] = {
-        {"ordinary", {1, 2, 4}, 7.0 / 3},
-        {"two at 1e308", {1e308, 1e308}, 1e308},
-        {"opposite signs", {1.5e308, -1.5e308, 1.5e308}, 0.5e308},
+        {"ordinary", {1, 2, 4}, 2, 7.0 / 3},
+        {"close together", {2, 2.01, 2.02}, 2.01, 2.01},
+        {"two at 1e308", {1e308, 1e308}, 1e308, 1e308},
+        {"opposite signs", {1.5e308, -1.5e308, 1.5e308}, 1.5e308, 0.5e308},
+        {"two of opposite signs", {1.5e308, -1.5e308}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,10 +89,9 @@ TEST(PointMeans, DeterminationsNearTheLargestNumberKeepAFiniteMean) {
         points.add(0, {0, 0});
         for (double v : c.values)
             points.add(1, {v, -v});
-        const PointDeterminations::Summary m = points.summarize(0, {0, 0})[1];
-        EXPECT_DOUBLE_EQ(m.mean.y, c.mean);
-        EXPECT_DOUBLE_EQ(m.mean.x, -c.mean);
-        EXPECT_EQ(m.count, static_cast<int>(c.values.size()));
+        EXPECT_NEAR(points.value(1).y, c.robust, 1e-12 + 1e-12 * std::fabs(c.robust));
+        EXPECT_NEAR(points.value(1).x, -c.robust, 1e-12 + 1e-12 * std::fabs(c.robust));
+        EXPECT_EQ(points.count(1), static_cast<int>(c.values.size()));
 
         // As heights of a point seen from the origin once per value.
         ObservedNetwork net = networkOf({"O", "A"}, {});
@@ -101,9 +103,9 @@ TEST(PointMeans, DeterminationsNearTheLargestNumberKeepAFiniteMean) {
             t.heightDifference = v;
             net.targets.push_back(t);
         }
-        const auto heights = propagateHeights(net, 0);
+        const auto heights = propagateHeights(net, {0, 0}, {0});
         ASSERT_TRUE(heights[1].has_value());
-        EXPECT_DOUBLE_EQ(*heights[1], c.mean);
+        EXPECT_NEAR(*heights[1], c.mean, 1e-12 + 1e-12 * std::fabs(c.mean));
     }
 }
 

@@ -18,8 +18,17 @@ using TruePoints = std::map<std::string, TruePoint>;
 
 enum class Sighting {
     BothFaces,     // direction, zenith and slope distance in both faces
+    FaceOneOnly,   // the same, read in face I only
     FaceTwoOnly,   // the same, read in face II only
     DirectionOnly, // both faces, no distance
+    ZenithOnly,    // both faces of the zenith distance, nothing else
+};
+
+// Errors of the instrument that both faces cancel: the index error of the zenith distances
+// and the collimation of the directions, gon.
+struct InstrumentErrors {
+    double index = 0;
+    double collimation = 0;
 };
 
 struct Occupation {
@@ -39,9 +48,10 @@ inline double wrapGon(double g) {
 class SurveySimulator {
   public:
     explicit SurveySimulator(const TruePoints& truth, unsigned seed = 7,
-                             double directionNoiseGon = 0.0003, double distanceNoise = 0.001)
-        : truth_(truth), rng_(seed), dirNoise_(0, directionNoiseGon), distNoise_(0, distanceNoise) {
-    }
+                             double directionNoiseGon = 0.0003, double distanceNoise = 0.001,
+                             InstrumentErrors instrument = {})
+        : truth_(truth), rng_(seed), dirNoise_(0, directionNoiseGon), distNoise_(0, distanceNoise),
+          instrument_(instrument) {}
 
     StationSpec station(const Occupation& o) {
         const TruePoint& s = truth_.at(o.station);
@@ -59,15 +69,20 @@ class SurveySimulator {
             const double vertical = p.h + t.tafel - (s.h + st.fernrohr);
             const double zenith = toGon(std::atan2(horizontal, vertical));
             const double slope = std::hypot(horizontal, vertical) + distNoise_(rng_);
-            t.hz1 = reading;
-            t.hz2 = wrapGon(reading + 200 + dirNoise_(rng_));
-            t.zd1 = zenith;
-            t.zd2 = 400 - zenith;
+            t.hz1 = wrapGon(reading + instrument_.collimation);
+            t.hz2 = wrapGon(reading + 200 - instrument_.collimation + dirNoise_(rng_));
+            t.zd1 = zenith + instrument_.index;
+            t.zd2 = 400 - zenith + instrument_.index;
             if (kind == Sighting::FaceTwoOnly) {
                 t.hz1 = -1;
                 t.zd1 = 0;
             }
-            if (kind != Sighting::DirectionOnly) t.dist = slope;
+            if (kind == Sighting::FaceOneOnly) {
+                t.hz2 = -1;
+                t.zd2 = 0;
+            }
+            if (kind == Sighting::ZenithOnly) t.hz1 = t.hz2 = -1;
+            if (kind != Sighting::DirectionOnly && kind != Sighting::ZenithOnly) t.dist = slope;
             st.targets.push_back(t);
         }
         return st;
@@ -84,6 +99,7 @@ class SurveySimulator {
     TruePoints truth_;
     std::mt19937 rng_;
     std::normal_distribution<double> dirNoise_, distNoise_;
+    InstrumentErrors instrument_;
 };
 
 // A small network shared by the coordinate and sketch tests: stations A to D, points P1 to P5

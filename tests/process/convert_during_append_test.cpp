@@ -49,7 +49,7 @@ TEST(ConvertDuringAppend, EveryAppendReportedAsDoneIsInTheFile) {
             const std::string bytes = readBytes(file);
             if (a.exitCode == 0) {
                 ++reportedDone;
-                EXPECT_NE(a.out.find("18 Standpunkte importiert"), std::string::npos)
+                EXPECT_NE(a.err.find("18 Standpunkte importiert"), std::string::npos)
                     << describe(a);
                 EXPECT_EQ(stationsNamed(bytes, "Q"), 18)
                     << "append reported as done, its stations are not in the file; convert: "

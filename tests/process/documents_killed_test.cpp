@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 struct DocumentCase {
     const char* name;
     bool version1;                 // the measurement file is to be converted
+    int stations;                  // of 20 targets each: 3 kB a station
     const char* document;          // the document's name in the folder
     std::vector<std::string> args; // DATA.BIN and the document stand for their paths
 };
@@ -47,7 +48,8 @@ TEST_P(DocumentsKilled, LeaveThePreviousDocumentOrTheCompleteNewOne) {
     TempDir dir(bigFileBase());
     const fs::path bin = dir.path("DATA.BIN");
     const fs::path document = dir.path(c.document);
-    writeBytes(bin, c.version1 ? manyStationsVersion1("S", 6000, 20) : knobStations("S", 6000, 20));
+    writeBytes(bin, c.version1 ? manyStationsVersion1("S", c.stations, 20)
+                               : knobStations("S", c.stations, 20));
     std::vector<std::string> args;
     for (const std::string& a : c.args)
         args.push_back(a == "DATA.BIN" ? bin.string() : a == c.document ? document.string() : a);
@@ -86,11 +88,13 @@ TEST_P(DocumentsKilled, LeaveThePreviousDocumentOrTheCompleteNewOne) {
         whileWriting += writing || beingWritten(document);
         afterKill("kill after " + std::to_string(at) + " s");
     }
-    for (int i = 0; i < 6; ++i) {
+    // A document written at the end in one go leaves a short window: look often, until a few
+    // kills have landed in it.
+    for (int i = 0; i < 40 && whileWriting < 4; ++i) {
         reset();
         KaloviraProcess p(args, dir.path(""));
         if (p.killWhen([&] { return beingWritten(document); },
-                       std::uniform_int_distribution<int>(200, 5000)(rng),
+                       std::uniform_int_distribution<int>(20, 2000)(rng),
                        static_cast<unsigned>(rng()))) {
             ++whileWriting;
             afterKill("kill while writing");
@@ -102,12 +106,14 @@ TEST_P(DocumentsKilled, LeaveThePreviousDocumentOrTheCompleteNewOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, DocumentsKilled,
-    ::testing::Values(DocumentCase{"Export", false, "DATA.BEB", {"export", "DATA.BIN"}},
-                      DocumentCase{"Csv", false, "DATA.csv", {"csv", "DATA.BIN"}},
-                      DocumentCase{"Gama", false, "DATA.xml", {"gama", "DATA.BIN"}},
+    // Files of some megabytes; the slower writers get fewer stations, so that a run under the
+    // sanitizers stays short.
+    ::testing::Values(DocumentCase{"Export", false, 4000, "DATA.BEB", {"export", "DATA.BIN"}},
+                      DocumentCase{"Csv", false, 800, "DATA.csv", {"csv", "DATA.BIN"}},
+                      DocumentCase{"Gama", false, 800, "DATA.xml", {"gama", "DATA.BIN"}},
                       DocumentCase{
-                          "Sketch", false, "SKIZZE.svg", {"sketch", "DATA.BIN", "SKIZZE.svg"}},
-                      DocumentCase{"Convert", true, "DATA.$$$", {"convert", "DATA.BIN"}}),
+                          "Sketch", false, 800, "SKIZZE.svg", {"sketch", "DATA.BIN", "SKIZZE.svg"}},
+                      DocumentCase{"Convert", true, 4000, "DATA.$$$", {"convert", "DATA.BIN"}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -28,7 +28,7 @@ class InstalledSettings : public ::testing::Test {
         fs::create_directories(dir.path("xdg"));
         fs::create_directories(dir.path("home/.config"));
         fs::copy_file(KALOVIRA_BINARY, program);
-        StationSpec first = simpleStation("P1", 1);
+        StationSpec first = simpleStation("P1", 2); // three points: enough for gama-local
         StationSpec second = first;
         second.targets[0].dist += 0.02;
         data = dir.write("C.BIN", BinBuilder().station(first).station(second).bytes());

@@ -1,9 +1,7 @@
-#include "io/error.h"
 #include "text/cp1252.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <iterator>
 #include <string>
 
@@ -60,19 +58,4 @@ TEST(Cp1252, UnrepresentableCharactersAreMarked) {
     EXPECT_EQ(utf8ToCp1252("A\u4E2DB", &lossless), "A?B");
     EXPECT_FALSE(lossless);
     EXPECT_EQ(utf8Length("Kröte"), 5u);
-}
-
-TEST(IoErrors, GermanMessagesByErrno) {
-    struct {
-        int e;
-        const char* text;
-    } cases[] = {{ENOENT, "Datei nicht gefunden"},
-                 {ENAMETOOLONG, "Ungültiger Dateiname"},
-                 {EMFILE, "Zu viele geöffnete Dateien"},
-                 {EACCES, "Dateizugriff verweigert"},
-                 {EROFS, "Dateizugriff verweigert"},
-                 {ENOSPC, "Zu wenig Speicherplatz"},
-                 {EIO, "E/A-Fehler 5"}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ioErrorMessage(c.e), c.text) << c.e;
 }

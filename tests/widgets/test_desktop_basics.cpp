@@ -27,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 using namespace kal;
@@ -233,6 +234,12 @@ class DesktopBasicsTest : public QObject {
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(text.contains("Programmversion " + version));
         QVERIFY(!text.contains(QString::fromUtf8("umwandeln"))); // the hidden button stays hidden
+        // Every button the help lists says what it does.
+        for (QAction* a : form->findChild<QToolBar*>("ToolBar1")->actions())
+            if (a->isVisible() && !a->isSeparator())
+                QVERIFY2(!a->whatsThis().isEmpty(), qPrintable(a->text()));
+        for (const char* expected : {"Netzskizze", "Strg+Z", "Strg+Y, Strg+Shift+Z"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
     void enterAndEscapeNeverDestroy() {

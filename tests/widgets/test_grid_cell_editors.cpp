@@ -51,15 +51,18 @@ class GridCellEditorsTest : public QObject {
     void textCellsTakeOnlyWhatTheFileHolds() {
         const struct {
             const char* title;
-            int maxLength; // 0: a number cell, neither limited nor checked
+            int maxLength; // 0: a number cell, not limited
+            bool checked;  // a validator sees every keystroke
             const char* typed;
             const char* shown; // the editor's text afterwards
         } cases[] = {
-            {"Zielpunkt", 16, "Pü中ABCDEFGHIJKLMNOPQR", "PüABCDEFGHIJKLMN"},
-            {"Bemerkung", 20, "Gauß an der Mauer ABCDEF", "Gauß an der Mauer AB"},
-            {"Code", 0, "12", "12"},
-            {"Hz I", 0, "123.456789012345678901", "123.456789012345678901"},
-            {"VIdx", 0, "99中", "99中"},
+            {"Zielpunkt", 16, true, "Pü中ABCDEFGHIJKLMNOPQR", "PüABCDEFGHIJKLMN"},
+            {"Bemerkung", 20, true, "Gauß an der Mauer ABCDEF", "Gauß an der Mauer AB"},
+            {"Code", 0, false, "12", "12"},
+            {"Hz I", 0, true, "123.456789012345678901", "123.456789012345678901"},
+            // The decimal comma of a German keyboard goes in as the point; letters stay, marked.
+            {"DI", 0, true, "266,5", "266.5"},
+            {"Exz", 0, true, "0,0a", "0.0a"},
         };
         QTableView* grid = form->grid();
         for (const auto& c : cases) {
@@ -70,7 +73,7 @@ class GridCellEditorsTest : public QObject {
             grid->edit(cell);
             auto* line = grid->findChild<QLineEdit*>(); // names are edited in their own view
             QVERIFY2(line, c.title);
-            QVERIFY2((line->validator() != nullptr) == (c.maxLength > 0), c.title);
+            QVERIFY2((line->validator() != nullptr) == c.checked, c.title);
             QVERIFY2(line->maxLength() == (c.maxLength > 0 ? c.maxLength : 32767), c.title);
             line->selectAll();
             type(line, QString::fromUtf8(c.typed));
@@ -78,6 +81,22 @@ class GridCellEditorsTest : public QObject {
             grid->setCurrentIndex(grid->model()->index(1, col == 0 ? 1 : 0)); // ends the edit
             QTRY_VERIFY(!grid->findChild<QLineEdit*>());
         }
+        const EditorState& st = form->editor().state();
+        QCOMPARE(st.PZ[0].dDist, 266.5);
+        QCOMPARE(st.PZ[0].dExz, 0.0); // "0.0a" is no number: the cell keeps it, marked
+        const QModelIndex exz = grid->model()->index(1, columnTitled("Exz"));
+        QCOMPARE(exz.data().toString(), QString("0.0a"));
+        QVERIFY(!exz.data(Qt::ToolTipRole).toString().isEmpty());
+    }
+
+    // A derived column takes no typing: what it shows comes from other fields.
+    void derivedCellsOpenNoEditor() {
+        QTableView* grid = form->grid();
+        const QModelIndex cell = grid->model()->index(1, columnTitled("VIdx"));
+        grid->setCurrentIndex(cell);
+        QVERIFY(!(grid->model()->flags(cell) & Qt::ItemIsEditable));
+        grid->edit(cell);
+        QVERIFY(!grid->findChild<QLineEdit*>());
     }
 };
 

@@ -3,6 +3,8 @@
 // scrolling sideways, and Zielpunktwahl marks the target it jumps to.
 #include "editor/widgets/UnitKaloviraMain.h"
 
+#include "editor/display_data.h"
+
 #include "../editor/scripted_ui.h"
 #include "../support/fixtures.h"
 
@@ -139,7 +141,7 @@ class GridViewTest : public QObject {
         auto* line = names->viewport()->findChild<QLineEdit*>();
         QVERIFY(line);
         QVERIFY(line->isVisible());
-        QCOMPARE(form->editor().state().grid.cell(5, 0), std::string("x"));
+        QCOMPARE(gridCellText(form->editor().state(), 5, 0), std::string("x"));
     }
 
     void zielpunktwahlMarksTheTargetRow_data() {

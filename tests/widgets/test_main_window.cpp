@@ -161,7 +161,9 @@ class MainWindowTest : public QObject {
         form->action(ToolButton::DataCheck)->trigger();
         ResultsBox* box = form->resultsBox();
         QVERIFY(box->isVisible());
-        QCOMPARE(box->title(), QString("Messdatencheck"));
+        QVERIFY2(box->title().startsWith(QString::fromUtf8(
+                     "Messdatencheck W.BIN – Grenzwerte Hz 0.0050 gon, V 0.0050 gon")),
+                 qPrintable(box->title()));
         box->memo()->setPlainText("x");
         QTest::keyClick(box->memo(), Qt::Key_Escape);
         QVERIFY(!box->isVisible());

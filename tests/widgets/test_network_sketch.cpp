@@ -1,5 +1,6 @@
 // The network sketch window on a small generated network: what it draws, how it follows the
-// editor and leads it, zoom and pan, the warning colour of a spread, the picture files.
+// editor and leads it, zoom and pan, the marks of the points' status and the list of suspect
+// observations, the choice of the origin, the picture files.
 #include "editor/widgets/UnitKaloviraMain.h"
 #include "editor/widgets/network_sketch_view.h"
 #include "editor/widgets/network_sketch_window.h"
@@ -11,9 +12,11 @@
 #include "network/sketch_svg.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -27,7 +30,7 @@ namespace {
 
 constexpr auto Both = Sighting::BothFaces;
 
-// Blocks 0..7 in file order; A, B, C and D occupied twice, the second D with a distance to P5
+// Blocks 0..8 in file order; A, B, C and D occupied twice, the second D with a distance to P5
 // half a metre too long; U1 and U2 form a part of their own.
 std::vector<Occupation> occupations() {
     std::vector<Occupation> occ = repeatedOccupations();
@@ -146,10 +149,11 @@ class NetworkSketchTest : public QObject {
         QCOMPARE(view->sketch().lines.size(), std::size_t(17));
 
         QCOMPARE(window->statusText(),
-                 QString("9 Punkte, 4 Standpunkte, 17 Linien, 2 nicht erreichbar; Ursprung: A"));
-        QVERIFY(window->unreachableText().startsWith("Nicht erreichbar: "));
-        QVERIFY(window->unreachableText().contains("U1"));
-        QVERIFY(window->unreachableText().contains("U2"));
+                 QString::fromUtf8("9 Punkte (8 kontrolliert, 0 unkontrolliert, 1 verdächtig), 4 "
+                                   "Standpunkte, 17 Linien, 0 nicht erreichbar, 2 in Teilen für "
+                                   "sich; Ursprung: A\nDas Netz zerfällt in 2 Teile ohne "
+                                   "gemeinsame Lage; jeder Teil hat sein eigenes System"));
+        QCOMPARE(window->undrawnRows(), QStringList{QString::fromUtf8("Teil 2 für sich: U1 U2")});
         QVERIFY(form->networkSketchAction()->toolTip().startsWith("Netzskizze"));
     }
 
@@ -235,45 +239,86 @@ class NetworkSketchTest : public QObject {
         waitForSketch();
         const NetworkSketch& after = view->sketch();
         if (change == "save") {
-            const SketchPoint& moved = after.points[pointNamed("P4")];
-            QVERIFY(std::hypot(moved.y - p4.y, moved.x - p4.x) > 0.5);
-            QVERIFY(moved.spread > 0.5);
+            // The adjustment keeps P4 where B puts it, and flags A's distance.
+            const SketchPoint& p4After = after.points[pointNamed("P4")];
+            QVERIFY(std::hypot(p4After.y - p4.y, p4After.x - p4.x) < 0.01);
+            QVERIFY(p4After.spread > 0.5);
+            QCOMPARE(p4After.status, PointStatus::Suspect);
         } else if (change == "delete") {
             QCOMPARE(after.blockOffsets.size(), before.blockOffsets.size() - 1);
         } else if (change == "append") {
             QCOMPARE(after.points.size(), before.points.size() + 2); // U1 and U2 joined
-            QVERIFY(after.unreachable.empty());
+            QVERIFY(after.unreachable.empty() && after.apart.empty());
         } else {
             QCOMPARE(after.points.size(), std::size_t(3));
-            QCOMPARE(window->statusText(),
-                     QString("3 Punkte, 1 Standpunkte, 2 Linien, 0 nicht erreichbar; Ursprung: A"));
+            QCOMPARE(
+                window->statusText(),
+                QString::fromUtf8("3 Punkte (1 kontrolliert, 2 unkontrolliert, 0 verdächtig), 1 "
+                                  "Standpunkte, 2 Linien, 0 nicht erreichbar; Ursprung: A"));
         }
         // The highlight is that of the station shown in the file as it is now.
         QVERIFY(view->highlightBlock());
         QCOMPARE(offsetOfBlock(*view->highlightBlock()), shownOffset());
     }
 
-    void spreadAboveTheDistanceLimitIsDrawnInTheWarningColour() {
+    void suspectsAreMarkedListedAndLeadToTheirBlock() {
         const std::size_t p5 = pointNamed("P5"), p1 = pointNamed("P1");
         for (std::size_t i = 0; i < view->sketch().points.size(); ++i)
-            QCOMPARE(view->sketch().points[i].warning, i == p5);
+            QCOMPARE(view->sketch().points[i].status == PointStatus::Suspect, i == p5);
         QImage image = view->grab().toImage();
         QCOMPARE(image.pixelColor(view->toScreen(p5).toPoint()),
-                 NetworkSketchView::warningColour());
+                 NetworkSketchView::suspectColour());
         QVERIFY(image.pixelColor(view->toScreen(p1).toPoint()) !=
-                NetworkSketchView::warningColour());
+                NetworkSketchView::suspectColour());
+        // The second D's distance, dashed from D to P5.
+        const QPointF d = view->toScreen(pointNamed("D")), p = view->toScreen(p5);
+        QVERIFY(colourNear(image, (d * 3 + p) / 4, NetworkSketchView::suspectColour()) ||
+                colourNear(image, (d + p * 3) / 4, NetworkSketchView::suspectColour()));
         const QString tip = view->toolTipOf(p5);
         QVERIFY(tip.startsWith("P5"));
+        QVERIFY(tip.contains(QString::fromUtf8("verdächtig: verdächtige Beobachtung")));
         QVERIFY(tip.contains(
             QString("Streuung: %1 m").arg(view->sketch().points[p5].spread, 0, 'f', 4)));
-        QVERIFY(tip.contains(QString::fromUtf8("Distanz-Grenzwert 0.0300 m")));
 
+        QTableWidget* table = window->suspectTable();
+        QCOMPARE(table->rowCount(), 1);
+        QStringList row;
+        for (int c = 0; c < 3; ++c)
+            row << table->item(0, c)->text();
+        QCOMPARE(row, (QStringList{"D", "P5", "Strecke"}));
+        QVERIFY(table->item(0, 3)->text().endsWith(" mm"));
+        table->cellClicked(0, 1);
+        QCOMPARE(shownOffset(), offsetOfBlock(7));
+        QCOMPARE(view->highlightBlock(), std::optional<std::size_t>(7));
+
+        // Another distance limit computes the statuses anew.
         form->editor().limits().MaxDI = 1.0; // as typed in the parameters window
         window->follow();
-        QVERIFY(!view->sketch().points[p5].warning);
-        image = view->grab().toImage();
-        QVERIFY(image.pixelColor(view->toScreen(p5).toPoint()) !=
-                NetworkSketchView::warningColour());
+        QCOMPARE(window->statusText(), QString::fromUtf8("Netzskizze wird berechnet…"));
+        waitForSketch();
+    }
+
+    void theOriginCanBeChosen() {
+        auto* box = window->findChild<QComboBox*>("Ursprung");
+        QVERIFY(box);
+        QCOMPARE(box->currentText(), QString("(automatisch)"));
+        QStringList items;
+        for (int i = 1; i < box->count(); ++i)
+            items << box->itemText(i);
+        QCOMPARE(items, (QStringList{"A", "B", "C", "D", "U1"}));
+        window->chooseOrigin("C");
+        waitForSketch();
+        QVERIFY(window->statusText().contains("Ursprung: C"));
+        QCOMPARE(box->currentText(), QString("C"));
+        const SketchPoint& c = view->sketch().points[pointNamed("C")];
+        QCOMPARE(c.y, 0.0);
+        QCOMPARE(c.x, 0.0);
+        // A station of the part apart makes that part the one drawn.
+        window->chooseOrigin("U1");
+        waitForSketch();
+        QCOMPARE(view->sketch().points.size(), std::size_t(2));
+        QCOMPARE(window->undrawnRows().size(), 1);
+        QVERIFY(window->undrawnRows().front().startsWith(QString::fromUtf8("Teil 2 für sich: A")));
     }
 
     void pngFileOfTheWholeSketch() {
@@ -292,11 +337,11 @@ class NetworkSketchTest : public QObject {
         QImage drawn = view->picture(QSize(1000, 800), 2).convertToFormat(image.format());
         drawn.setDevicePixelRatio(1); // a PNG file keeps only the pixels
         QCOMPARE(image, drawn);
-        int warning = 0;
+        int suspect = 0;
         for (int y = 0; y < image.height(); y += 2)
             for (int x = 0; x < image.width(); x += 2)
-                warning += image.pixelColor(x, y) == NetworkSketchView::warningColour();
-        QVERIFY(warning > 0);
+                suspect += image.pixelColor(x, y) == NetworkSketchView::suspectColour();
+        QVERIFY(suspect > 0);
 
         QVERIFY(!window->savePng(QString::fromStdString(dir.path("fehlt/SKIZZE.png").string())));
         auto* message = window->findChild<QLabel*>("Meldung");

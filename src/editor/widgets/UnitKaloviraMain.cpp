@@ -2,9 +2,11 @@
 
 #include "editor/widgets/local_path.h"
 
-#include "editor/grid_columns.h"
+#include "editor/display_data.h"
+#include "editor/station_fields.h"
 #include "editor/widgets/UnitKaloviraPar.h"
 #include "editor/widgets/cp1252_validator.h"
+#include "editor/widgets/decimal_point_validator.h"
 #include "editor/widgets/frozen_column_table.h"
 #include "editor/widgets/grid_table_model.h"
 #include "editor/widgets/help_window.h"
@@ -13,7 +15,9 @@
 #include "editor/widgets/network_sketch_window.h"
 #include "editor/widgets/occupation.h"
 #include "editor/widgets/results_panel.h"
+#include "editor/widgets/window_placement.h"
 #include "io/error.h"
+#include "services/grid_columns.h"
 #include "text/cp1252.h"
 
 #include <QAction>
@@ -91,11 +95,30 @@ int comboWidthFor(QComboBox* combo, const QString& text) {
         .width();
 }
 
-// Every keystroke in a grid cell goes to the editor at once, not only when the cell is left.
+// A field or cell editor shows whether its text is a value: marked, with the reason as tool tip.
+void markEdit(QLineEdit* edit, const std::string& problem) {
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base,
+               problem.empty() ? QApplication::palette().color(QPalette::Base) : kMarkedBackground);
+    edit->setPalette(p);
+    edit->setToolTip(QString::fromStdString(problem));
+}
+
+// Every keystroke in a grid cell goes to the editor at once, not only when the cell is left,
+// and the cell editor shows at once whether its text is a value.
 class ImmediateDelegate : public QStyledItemDelegate {
   public:
     ImmediateDelegate(Editor& editor, std::function<void()> edited, QObject* parent)
-        : QStyledItemDelegate(parent), editor_(editor), edited_(std::move(edited)) {}
+        : QStyledItemDelegate(parent), editor_(editor), edited_(std::move(edited)) {
+        // Escape in the editor gives the cell back what it held: what was typed is stored
+        // already, keystroke by keystroke.
+        QObject::connect(
+            this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* w, EndEditHint hint) {
+                if (hint != RevertModelCache || !w->property(kTyped).toBool()) return;
+                editor_.typingCancelled(w->property(kRow).toInt(), w->property(kCol).toInt());
+                edited_();
+            });
+    }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
@@ -105,17 +128,35 @@ class ImmediateDelegate : public QStyledItemDelegate {
             if (column.isText()) { // the file's code page and field width
                 line->setValidator(new Cp1252Validator(line));
                 line->setMaxLength(column.maxLength);
+            } else if (column.kind == GridColumnKind::Real) {
+                line->setValidator(new DecimalPointValidator(line));
             }
+            line->setProperty(kRow, row);
+            line->setProperty(kCol, col);
             QObject::connect(line, &QLineEdit::textEdited, line,
-                             [this, row, col](const QString& t) {
+                             [this, line, row, col](const QString& t) {
+                                 line->setProperty(kTyped, true);
                                  editor_.StringGrid1SetEditText(col, row, t.toStdString());
+                                 markEdit(line, gridCellProblem(editor_.state(), row, col));
                                  edited_();
                              });
+            QObject::connect(line, &QLineEdit::editingFinished, line,
+                             [this] { editor_.typingEnded(); });
         }
         return w;
     }
+    // What the user types stays in the editor while the window follows the records.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (editor->property(kTyped).toBool()) return;
+        QStyledItemDelegate::setEditorData(editor, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            markEdit(line, gridCellProblem(editor_.state(), index.row(), index.column()));
+    }
 
   private:
+    static constexpr const char* kTyped = "typedInto";
+    static constexpr const char* kRow = "gridRow";
+    static constexpr const char* kCol = "gridColumn";
     Editor& editor_;
     std::function<void()> edited_;
 };
@@ -231,6 +272,16 @@ void TForm1::buildToolbar() {
             refresh();
         });
     lock->setCheckable(true);
+    add(ToolButton::Undo, themeIcon("edit-undo", s->standardIcon(QStyle::SP_ArrowBack)),
+        "Rückgängig", [this] {
+            endCellEditing();
+            run(&Editor::undo);
+        });
+    add(ToolButton::Redo, themeIcon("edit-redo", s->standardIcon(QStyle::SP_ArrowForward)),
+        "Wiederholen", [this] {
+            endCellEditing();
+            run(&Editor::redo);
+        });
     add(ToolButton::KnobCorrection, knobIcon(), "Tafelhöhenkorrektur wegen Knopfdurchmesser",
         [this] { run(&Editor::ToolButton12Click); });
     add(ToolButton::ExportBeb, bebIcon(), "BEB Datei erzeugen",
@@ -242,10 +293,15 @@ void TForm1::buildToolbar() {
     networkSketchAction_ = bar->addAction(networkSketchIcon(), QStringLiteral("Netzskizze"));
     networkSketchAction_->setToolTip(
         QStringLiteral("Netzskizze: Punkte und Beobachtungen der Datei in Näherungskoordinaten"));
+    networkSketchAction_->setWhatsThis(QString::fromUtf8(
+        "zeigt das Netz in Näherungskoordinaten: Punkte, Beobachtungen, die Strahlen des "
+        "gezeigten Standpunkts; ein Klick auf einen Standpunkt zeigt ihn im Editor"));
     connect(networkSketchAction_, &QAction::triggered, this, [this] {
-        if (!networkSketch_)
+        if (!networkSketch_) {
             networkSketch_ = new NetworkSketchWindow(
                 *editor_, [this] { refresh(); }, this);
+            placeBesideMe(networkSketch_);
+        }
         networkSketch_->show();
         networkSketch_->raise();
         networkSketch_->activateWindow();
@@ -314,8 +370,8 @@ class MeasurementFileDrops : public QObject {
     std::function<void(const QString&)> open_;
 };
 
-// A text field would keep Ctrl+Home, Ctrl+End and the like for itself: the window's shortcuts
-// go first.
+// A text field would keep Ctrl+Home, Ctrl+End, Ctrl+Z and the like for itself: the window's
+// shortcuts go first, so that a key does the same wherever the focus is.
 class ShortcutsFirst : public QObject {
   public:
     ShortcutsFirst(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
@@ -325,9 +381,12 @@ class ShortcutsFirst : public QObject {
         if (e->type() != QEvent::ShortcutOverride) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != window_) return false;
-        const QKeySequence keys(static_cast<QKeyEvent*>(e)->keyCombination());
+        const QKeyCombination key = static_cast<QKeyEvent*>(e)->keyCombination();
+        // Escape stays with a cell editor or a list that is open.
+        if (key.key() == Qt::Key_Escape) return false;
+        const QKeySequence keys(key);
         for (QAction* a : window_->findChildren<QAction*>())
-            if (a->shortcut() == keys && !keys.isEmpty()) {
+            if (a->shortcuts().contains(keys) && !keys.isEmpty()) {
                 e->ignore();
                 return true;
             }
@@ -343,6 +402,7 @@ struct ActionKeys {
     QKeySequence keys;
     const char* name;       // the tool tip of a button without a hint of its own
     const char* whatItDoes; // for the help window
+    QKeySequence alsoKeys{};
 };
 
 const ActionKeys kActionKeys[] = {
@@ -360,6 +420,13 @@ const ActionKeys kActionKeys[] = {
      "schreibt die Änderungen am gezeigten Standpunkt in die Datei"},
     {ToolButton::DeleteStation, {}, nullptr, "löscht den gezeigten Standpunkt aus der Datei"},
     {ToolButton::Lock, {}, nullptr, "sperrt oder entsperrt das Bearbeiten"},
+    {ToolButton::Undo, QKeySequence(Qt::CTRL | Qt::Key_Z), nullptr,
+     "nimmt die Eingaben am gezeigten Standpunkt Schritt für Schritt zurück, auch Einfügen; "
+     "danach, nach einer Rückfrage, die letzte Änderung der Datei durch den Editor (Speichern, "
+     "Löschen, Tafelhöhenkorrektur, Anhängen), solange niemand sonst die Datei geändert hat "
+     "(das Menü am Knopf sagt, was geht)"},
+    {ToolButton::Redo, QKeySequence(Qt::CTRL | Qt::Key_Y), nullptr,
+     "wiederholt eine zurückgenommene Eingabe", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
     {ToolButton::KnobCorrection,
      {},
      nullptr,
@@ -388,7 +455,10 @@ void TForm1::addShortcutsAndHelpTexts() {
         if (k.name) a->setText(QString::fromUtf8(k.name));
         a->setWhatsThis(QString::fromUtf8(k.whatItDoes));
         if (k.keys.isEmpty()) continue;
-        a->setShortcut(k.keys);
+        if (k.alsoKeys.isEmpty())
+            a->setShortcut(k.keys);
+        else
+            a->setShortcuts({k.keys, k.alsoKeys});
         // The hint stays as it is; the key follows it.
         a->setToolTip(a->text() + QStringLiteral(" (") + germanKeys(k.keys) + QStringLiteral(")"));
     }
@@ -402,6 +472,39 @@ void TForm1::addShortcutsAndHelpTexts() {
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(open)))
             button->setPopupMode(QToolButton::MenuButtonPopup);
     fillRecentMenu();
+
+    // The undo button's menu: the next step back and forth, and the last change of the file,
+    // or why it can no longer be taken back.
+    undoMenu_ = new QMenu(QStringLiteral("Rückgängig"), this);
+    undoMenu_->setObjectName("UndoMenu");
+    undoStep_ = undoMenu_->addAction(QString(), this, [this] { run(&Editor::undo); });
+    redoStep_ = undoMenu_->addAction(QString(), this, [this] { run(&Editor::redo); });
+    undoMenu_->addSeparator();
+    fileUndo_ = undoMenu_->addAction(QString(), this, [this] { run(&Editor::undoFileChange); });
+    fileUndo_->setObjectName("FileUndo");
+    connect(undoMenu_, &QMenu::aboutToShow, this, [this] {
+        editor_->checkFileUndo();
+        refreshUndo();
+    });
+    QAction* undo = actions_.at(ToolButton::Undo);
+    undo->setMenu(undoMenu_);
+    if (auto* bar = findChild<QToolBar*>("ToolBar1"))
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(undo)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+
+    // Escape closes the results panel wherever the focus is in the window; an open cell
+    // editor or list takes it first.
+    closePanel_ = new QAction(QStringLiteral("Ergebnisse schließen"), this);
+    closePanel_->setObjectName("ClosePanel");
+    closePanel_->setShortcut(QKeySequence(Qt::Key_Escape));
+    closePanel_->setShortcutContext(Qt::WindowShortcut);
+    closePanel_->setEnabled(false);
+    addAction(closePanel_);
+    connect(closePanel_, &QAction::triggered, this, [this] {
+        editor_->hideResultsPanel();
+        refresh();
+    });
+
     qApp->installEventFilter(new ShortcutsFirst(this, this));
     qApp->installEventFilter(new MeasurementFileDrops(this, [this](const QString& dropped) {
         // Opened once the drop is over: its questions must not run inside the drag.
@@ -449,6 +552,7 @@ void TForm1::showHelp() {
             for (QAction* a : bar->actions())
                 order.push_back(a);
         help_ = new HelpWindow(order, this);
+        placeBesideMe(help_);
     }
     help_->show();
     help_->raise();
@@ -526,10 +630,13 @@ void TForm1::buildStationRow(QWidget* central) {
         else
             edit->setFixedWidth(width);
         edit->setReadOnly(true);
+        if (std::holds_alternative<double TStandpunkt::*>(stationFieldSpec(field).member))
+            edit->setValidator(new DecimalPointValidator(edit));
         connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
             editor_->stationFieldEdited(field, text.toStdString());
-            refreshTitle();
+            refreshWhileTyping();
         });
+        connect(edit, &QLineEdit::editingFinished, this, [this] { editor_->typingEnded(); });
         grid->addWidget(edit, 1, i + 1);
         fieldEdits_[field] = edit;
     }
@@ -570,7 +677,7 @@ void TForm1::buildTargetGroup(QWidget* central) {
     for (QTableView* view : {static_cast<QTableView*>(StringGrid1), StringGrid1->frozenView()}) {
         // One delegate per view: a view refuses the editors of another.
         view->setItemDelegate(new ImmediateDelegate(
-            *editor_, [this] { refreshTitle(); }, view));
+            *editor_, [this] { refreshWhileTyping(); }, view));
         view->setFont(boldFont(view->font()));
         view->verticalHeader()->setDefaultSectionSize(20);
         view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -619,7 +726,8 @@ void TForm1::markTarget(int entry) {
     while (first > 0 && targets.at(first - 1).offset == offset)
         --first;
     const int row = entry - first + 1;
-    if (row >= st.grid.rowCount() || st.grid.cell(row, 0) != cp1252ToUtf8(targets.at(entry).text))
+    if (row >= st.grid.rowCount() ||
+        gridCellText(st, row, 0) != cp1252ToUtf8(targets.at(entry).text))
         return;
     const QModelIndex cell = gridModel_->index(row, 0);
     StringGrid1->setCurrentIndex(cell);
@@ -660,6 +768,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
         editor_->StringGrid1KeyUp(key, m & Qt::ControlModifier, m & Qt::ShiftModifier,
                                   m & Qt::AltModifier);
         refresh();
+        // Taken here: a release in the name column would otherwise go on to the table around
+        // it and act a second time.
+        return true;
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -678,6 +789,17 @@ bool TForm1::gridEditing() const {
                      StringGrid1->frozenView()->viewport()->isAncestorOf(focus));
 }
 
+void TForm1::endCellEditing() {
+    QWidget* focus = QApplication::focusWidget();
+    for (QTableView* view : {static_cast<QTableView*>(StringGrid1), StringGrid1->frozenView()})
+        if (focus && view->viewport()->isAncestorOf(focus)) {
+            emit view->itemDelegate()->commitData(focus);
+            emit view->itemDelegate()->closeEditor(focus, QAbstractItemDelegate::NoHint);
+            view->setFocus();
+            return;
+        }
+}
+
 void TForm1::refreshPanel() {
     const ResultsPanel& panel = editor_->panel();
     GroupBox3->setTitle(QString::fromUtf8(panel.caption));
@@ -692,6 +814,7 @@ void TForm1::refreshPanel() {
     }
     GroupBox3->setNote(QString::fromUtf8(panel.note), panel.canSaveAll);
     GroupBox3->setVisible(panel.visible);
+    closePanel_->setEnabled(panel.visible);
     if (panel.visible) GroupBox3->raise();
 }
 
@@ -699,6 +822,69 @@ void TForm1::refreshTitle() {
     QString title = QString::fromUtf8(editor_->caption());
     if (editor_->hasUnsavedEdits()) title += QStringLiteral(" *");
     if (windowTitle() != title) setWindowTitle(title);
+}
+
+void TForm1::refreshFieldMarks() {
+    const EditorState& st = editor_->state();
+    const QPalette normal = QApplication::palette();
+    for (int f = FieldEditPS; f < StationFieldCount; ++f) {
+        QLineEdit* edit = fieldEdits_[static_cast<std::size_t>(f)];
+        const bool editable =
+            !st.DataLocked && st.stationShown && f != FieldEditTag && f != FieldEditZeit;
+        edit->setReadOnly(!editable);
+        const std::string problem = stationFieldProblem(st, static_cast<StationField>(f));
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Text, editable ? QColor(Qt::red) : normal.color(QPalette::Text));
+        // A field that takes no typing has the window's colour, not that of an input field; a
+        // text that is no value is marked.
+        p.setColor(QPalette::Base, !problem.empty() ? kMarkedBackground
+                                   : editable       ? normal.color(QPalette::Base)
+                                                    : normal.color(QPalette::Window));
+        edit->setPalette(p);
+        edit->setToolTip(QString::fromStdString(problem));
+    }
+}
+
+void TForm1::refreshUndo() {
+    auto withKeys = [](QAction* a, const std::string& text) {
+        const QString keys = a->shortcut().isEmpty() ? QString() : germanKeys(a->shortcut());
+        a->setToolTip(QString::fromStdString(text) +
+                      (keys.isEmpty() ? QString() : QStringLiteral(" (") + keys + ")"));
+    };
+    QAction* undo = actions_.at(ToolButton::Undo);
+    QAction* redo = actions_.at(ToolButton::Redo);
+    withKeys(undo, editor_->undoText());
+    withKeys(redo, editor_->redoText());
+    undoStep_->setText(QString::fromStdString(editor_->undoText()));
+    undoStep_->setEnabled(editor_->canUndo());
+    redoStep_->setText(QString::fromStdString(editor_->redoText()));
+    redoStep_->setEnabled(editor_->canRedo());
+    fileUndo_->setText(QString::fromStdString(editor_->fileUndoText()));
+    fileUndo_->setEnabled(editor_->canUndoFileChange());
+}
+
+void TForm1::refreshWhileTyping() {
+    refreshTitle();
+    refreshFieldMarks();
+    refreshUndo();
+    for (auto& [b, a] : actions_)
+        a->setEnabled(editor_->enabled(b));
+    status_->setText(QString::fromUtf8(editor_->statusText()));
+    gridModel_->sync(); // the cells that derive from the one typed into follow
+}
+
+void TForm1::placeBesideMe(QWidget* window) const {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    int toolbarBottom = outer.top();
+    if (auto* bar = findChild<QToolBar*>("ToolBar1"))
+        toolbarBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
+    window->setGeometry(placeBesideMainWindow(outer, toolbarBottom, screen->availableGeometry(),
+                                              frame, window->size()));
 }
 
 void TForm1::refresh() {
@@ -725,22 +911,14 @@ void TForm1::refresh() {
         ComboBoxZP->setCurrentIndex(st.targetIndex.selected());
     }
 
-    const QPalette normal = QApplication::palette();
     for (int f = FieldEditPS; f < StationFieldCount; ++f) {
         const auto index = static_cast<std::size_t>(f);
         QLineEdit* edit = fieldEdits_[index];
         QString text = QString::fromUtf8(st.fields[index]);
         if (edit->text() != text) edit->setText(text);
-        const bool editable =
-            !st.DataLocked && st.stationShown && f != FieldEditTag && f != FieldEditZeit;
-        edit->setReadOnly(!editable);
-        QPalette p = edit->palette();
-        p.setColor(QPalette::Text, editable ? QColor(Qt::red) : normal.color(QPalette::Text));
-        // A field that takes no typing has the window's colour, not that of an input field.
-        p.setColor(QPalette::Base,
-                   editable ? normal.color(QPalette::Base) : normal.color(QPalette::Window));
-        edit->setPalette(p);
     }
+    refreshFieldMarks();
+    refreshUndo();
 
     gridModel_->sync();
     // Widths come with a new display only: the user's dragged borders stay until then.

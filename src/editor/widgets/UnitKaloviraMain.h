@@ -60,6 +60,11 @@ class TForm1 : public QMainWindow {
     QMenu* recentMenu() const { return recentMenu_; }
     HelpWindow* helpWindow() const { return help_; }
     void showHelp();
+    // The undo button's menu and its entry for the last change of the file.
+    QMenu* undoMenu() const { return undoMenu_; }
+    QAction* fileUndoAction() const { return fileUndo_; }
+    // Puts a window opened from this one beside it, or over its centre below the toolbar.
+    void placeBesideMe(QWidget* window) const;
 
   protected:
     void showEvent(QShowEvent* e) override;
@@ -76,7 +81,14 @@ class TForm1 : public QMainWindow {
     void refreshPanel();
     void markTarget(int entry);
     void refreshTitle();
+    // While the user types: the title, the marks of the station fields, the status line, the
+    // other cells of the grid and undo; what is typed stays as it is.
+    void refreshWhileTyping();
+    void refreshFieldMarks();
+    void refreshUndo();
     bool gridEditing() const;
+    // An open cell editor is closed before undo or redo: what it holds is stored already.
+    void endCellEditing();
 
     std::unique_ptr<QtUserInterface> ui_;
     UserInterface* dialogs_ = nullptr; // the Qt one or the tests' script
@@ -97,6 +109,11 @@ class TForm1 : public QMainWindow {
     QMenu* recentMenu_ = nullptr;
     HelpWindow* help_ = nullptr;
     QAction* networkSketchAction_ = nullptr;
+    QMenu* undoMenu_ = nullptr;
+    QAction* undoStep_ = nullptr;
+    QAction* redoStep_ = nullptr;
+    QAction* fileUndo_ = nullptr;
+    QAction* closePanel_ = nullptr;
     NetworkSketchWindow* networkSketch_ = nullptr;
     bool activated_ = false;
     bool refreshing_ = false;

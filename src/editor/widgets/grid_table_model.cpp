@@ -1,5 +1,6 @@
 #include "editor/widgets/grid_table_model.h"
 
+#include "editor/display_data.h"
 #include "editor/editor.h"
 
 #include <QBrush>
@@ -26,31 +27,41 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     const bool fixed = index.row() < st.grid.fixedRows();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        return QString::fromUtf8(st.grid.cell(index.row(), index.column()));
+        return QString::fromStdString(gridCellText(st, index.row(), index.column()));
+    case Qt::EditRole: // without the blanks that align the numbers
+        return QString::fromStdString(gridCellText(st, index.row(), index.column())).trimmed();
     case Qt::BackgroundRole:
         if (fixed) return QGuiApplication::palette().brush(QPalette::Button);
+        if (!gridCellProblem(st, index.row(), index.column()).empty())
+            return QBrush(kMarkedBackground);
         return {};
     case Qt::ForegroundRole:
         if (!fixed && !st.DataLocked) return QBrush(Qt::red);
         return {};
+    case Qt::ToolTipRole: {
+        const std::string problem = gridCellProblem(st, index.row(), index.column());
+        if (problem.empty()) return {};
+        return QString::fromStdString(problem);
+    }
     default:
         return {};
     }
 }
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    const GridModel& g = editor_.state().grid;
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || g.rowCount() == 0 ||
+    const EditorState& st = editor_.state();
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || st.grid.rowCount() == 0 ||
         section < 0 || section >= GridModel::kColumns)
         return {};
-    return QString::fromUtf8(g.cell(0, section));
+    return QString::fromStdString(gridCellText(st, 0, section));
 }
 
 bool GridTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (role != Qt::EditRole || !index.isValid()) return false;
     editor_.StringGrid1SetEditText(index.column(), index.row(), value.toString().toStdString());
-    emit dataChanged(index, index);
+    // The row's derived cells follow (VIdx, a sun pointing's cells).
+    emit dataChanged(this->index(index.row(), 0),
+                     this->index(index.row(), GridModel::kColumns - 1));
     return true;
 }
 
@@ -60,7 +71,9 @@ Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
     // Row 0 holds the titles, also when it is not fixed (a station without targets).
     if (index.row() == 0 || index.row() < st.grid.fixedRows()) return f;
     f |= Qt::ItemIsSelectable;
-    if (!st.DataLocked && st.stationShown) f |= Qt::ItemIsEditable;
+    if (!st.DataLocked && st.stationShown && index.row() < st.grid.rowCount() &&
+        cellEditable(gridColumn(index.column()), st.PZ[static_cast<std::size_t>(index.row() - 1)]))
+        f |= Qt::ItemIsEditable;
     return f;
 }
 

@@ -1,8 +1,13 @@
 #pragma once
-// Adapts the editor's grid model of cell texts to a QTableView. Rows are the grid's rows.
+// Shows the editor's grid to a QTableView: each cell as the records make it, a text that is
+// no value marked, with the reason as its tool tip. Rows are the grid's rows.
 #include <QAbstractTableModel>
+#include <QColor>
 
 namespace kal {
+
+// The background of a field or cell whose text is no value of it.
+inline const QColor kMarkedBackground{255, 205, 205};
 
 class Editor;
 

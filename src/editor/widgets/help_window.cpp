@@ -50,7 +50,10 @@ HelpWindow::HelpWindow(const std::vector<QAction*>& actions, QWidget* parent) : 
         const QString image = QStringLiteral("icon%1").arg(row++);
         browser_->document()->addResource(QTextDocument::ImageResource, QUrl(image),
                                           a->icon().pixmap(16, 16).toImage());
-        const QString keys = a->shortcut().isEmpty() ? QString() : germanKeys(a->shortcut());
+        QStringList keyList;
+        for (const QKeySequence& k : a->shortcuts())
+            keyList << germanKeys(k);
+        const QString keys = keyList.join(QStringLiteral(", "));
         html += QStringLiteral("<tr><td><img src=\"%1\"></td><td><b>%2</b></td><td>%3</td>"
                                "<td>%4</td></tr>")
                     .arg(image, keepBlanks(a->text()), keys.toHtmlEscaped(),

@@ -1,6 +1,6 @@
-#include "editor/settings_location.h"
 #include "editor/widgets/UnitKaloviraMain.h"
 #include "io/program_release.h"
+#include "services/settings_location.h"
 
 #include <QApplication>
 #include <QIcon>

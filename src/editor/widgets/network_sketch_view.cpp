@@ -22,11 +22,12 @@ constexpr int kSettleMs = 150;                // rest after zooming before the f
 constexpr int kLabelCell = 6;                 // pixels per cell of the label occupancy grid
 constexpr std::size_t kFinePointLimit = 5000; // up to this many points drawn round and smooth
 constexpr std::size_t kSmoothLineLimit = 20000;
+constexpr std::size_t kUndrawnLines = 4;   // of names below the picture of a file
+constexpr std::size_t kUndrawnWidth = 150; // characters
 
 // The colours of the SVG file, so that the window and the file look alike.
 const QColor kLineColour(0x9a, 0xa0, 0xa6);
 const QColor kPointColour(0x20, 0x21, 0x24);
-const QColor kStationColour = kPointColour;
 const QColor kLabelColour = kPointColour;
 
 bool sameFrame(const SketchFrame& a, const SketchFrame& b) {
@@ -37,6 +38,39 @@ bool sameFrame(const SketchFrame& a, const SketchFrame& b) {
 QPolygonF triangleAt(QPointF c, double r) {
     return QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r * 0.9, c.y() + r * 0.6),
                       QPointF(c.x() - r * 0.9, c.y() + r * 0.6)});
+}
+
+QPolygonF diamondAt(QPointF c, double r) {
+    return QPolygonF({QPointF(c.x(), c.y() - r), QPointF(c.x() + r, c.y()),
+                      QPointF(c.x(), c.y() + r), QPointF(c.x() - r, c.y())});
+}
+
+// The mark of a point, as the SVG file draws it: a station a triangle, any other point a
+// circle; filled when controlled, hollow when uncontrolled; a suspect point a red diamond, a
+// suspect station a red triangle in a ring.
+void drawMark(QPainter& p, QPointF at, bool station, PointStatus status, double size) {
+    const bool suspect = status == PointStatus::Suspect;
+    const QColor colour = suspect ? NetworkSketchView::suspectColour() : kPointColour;
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (status == PointStatus::Uncontrolled) {
+        p.setPen(QPen(colour, 1.4));
+        p.setBrush(Qt::white);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+    }
+    if (station) {
+        p.drawPolygon(triangleAt(at, 6 * size));
+        if (suspect) {
+            p.setPen(QPen(colour, 1.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(at, 9 * size, 9 * size);
+        }
+    } else if (suspect) {
+        p.drawPolygon(diamondAt(at, 5 * size));
+    } else {
+        p.drawEllipse(at, 3 * size, 3 * size);
+    }
 }
 
 // Which label rectangles are taken, on a coarse grid of the picture.
@@ -90,7 +124,7 @@ void NetworkSketchView::setSketch(NetworkSketch sketch) {
     for (const SketchPoint& p : sketch_.points)
         names_.push_back(QString::fromUtf8(p.name));
     highlight_.reset();
-    setSpreadLimit(spreadLimit_);
+    cacheValid_ = false;
     fit();
 }
 
@@ -103,20 +137,6 @@ void NetworkSketchView::clearSketch() {
     cache_ = {};
     labelled_.clear();
     update();
-}
-
-void NetworkSketchView::setSpreadLimit(double limit) {
-    spreadLimit_ = limit;
-    bool changed = false;
-    for (SketchPoint& p : sketch_.points) {
-        const bool warning = p.spread > limit;
-        changed = changed || warning != p.warning;
-        p.warning = warning;
-    }
-    if (changed) {
-        cacheValid_ = false;
-        update();
-    }
 }
 
 void NetworkSketchView::setHighlightBlock(std::optional<std::size_t> block) {
@@ -184,11 +204,10 @@ QString NetworkSketchView::toolTipOf(std::size_t point) const {
     QString text = names_.at(point);
     if (p.station) text += QStringLiteral(" (Standpunkt)");
     text += QStringLiteral("\nY %1 m  X %2 m").arg(p.y, 0, 'f', 4).arg(p.x, 0, 'f', 4);
+    text += QStringLiteral("\n") + QString::fromUtf8(statusText(p.status));
+    if (p.reasons) text += QStringLiteral(": ") + QString::fromStdString(reasonText(p.reasons));
     text += QStringLiteral("\nBestimmungen: %1").arg(p.determinations);
     if (p.determinations > 1) text += QStringLiteral(", Streuung: %1 m").arg(p.spread, 0, 'f', 4);
-    if (p.warning)
-        text += QStringLiteral("\nStreuung über dem Distanz-Grenzwert %1 m")
-                    .arg(spreadLimit_, 0, 'f', 4);
     return text;
 }
 
@@ -221,34 +240,33 @@ void NetworkSketchView::drawStatic(QPainter& p, const SketchFrame& f, QSize size
     p.setPen(QPen(kLineColour, 0));
     p.drawLines(lines.data(), static_cast<int>(lines.size()));
 
-    // Points: small squares in bulk, round ones when few; stations as triangles; warnings last
-    // and larger so that nothing covers them.
+    // Suspect observations dashed over the others.
+    lines.clear();
+    for (const SketchLine& l : sketch_.suspectLines)
+        lines.push_back({at[l.from], at[l.to]});
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(suspectColour(), 1.6, Qt::DashLine));
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+
+    // Points: small squares in bulk, round ones when few; the others by their mark (as the
+    // legend shows it); suspect ones last so that nothing covers them.
     const bool fine = visibleCount <= kFinePointLimit;
     p.setRenderHint(QPainter::Antialiasing, fine);
     p.setPen(Qt::NoPen);
     std::vector<QRectF> squares;
     p.setBrush(kPointColour);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!visible[i] || points[i].station || points[i].warning) continue;
-        if (fine)
-            p.drawEllipse(at[i], 2.5, 2.5);
-        else
-            squares.push_back({at[i].x() - 1, at[i].y() - 1, 3, 3});
-    }
-    p.drawRects(squares.data(), static_cast<int>(squares.size()));
-    p.setBrush(kStationColour);
     for (std::size_t i = 0; i < points.size(); ++i)
-        if (visible[i] && points[i].station && !points[i].warning)
-            p.drawPolygon(triangleAt(at[i], fine ? 6 : 4));
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setBrush(warningColour());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!visible[i] || !points[i].warning) continue;
-        if (points[i].station)
-            p.drawPolygon(triangleAt(at[i], 7));
-        else
-            p.drawEllipse(at[i], 4.5, 4.5);
-    }
+        if (visible[i] && !fine && !points[i].station &&
+            points[i].status == PointStatus::Controlled)
+            squares.push_back({at[i].x() - 1, at[i].y() - 1, 3, 3});
+    p.drawRects(squares.data(), static_cast<int>(squares.size()));
+    for (PointStatus status :
+         {PointStatus::Controlled, PointStatus::Uncontrolled, PointStatus::Suspect})
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!visible[i] || points[i].status != status) continue;
+            if (!fine && !points[i].station && status == PointStatus::Controlled) continue;
+            drawMark(p, at[i], points[i].station, status, fine ? 1.0 : 0.7);
+        }
 
     // Names where they fit: none when the points are too dense for names to be read at all,
     // else each one that would not overlap a name already written (warnings and stations
@@ -262,7 +280,9 @@ void NetworkSketchView::drawStatic(QPainter& p, const SketchFrame& f, QSize size
     for (int pass = 0; pass < 3; ++pass)
         for (std::size_t i = 0; i < points.size(); ++i) {
             if (!visible[i]) continue;
-            const int rank = points[i].warning ? 0 : points[i].station ? 1 : 2;
+            const int rank = points[i].status == PointStatus::Suspect ? 0
+                             : points[i].station                      ? 1
+                                                                      : 2;
             if (rank == pass) order.push_back(i);
         }
     LabelSpace space(size);
@@ -284,7 +304,7 @@ void NetworkSketchView::drawStatic(QPainter& p, const SketchFrame& f, QSize size
                 break;
             }
         if (!box) continue;
-        p.setPen(points[i].warning ? warningColour() : kLabelColour);
+        p.setPen(points[i].status == PointStatus::Suspect ? suspectColour() : kLabelColour);
         p.drawText(box->left() + 1, box->top() + metrics.ascent(), name);
         if (labelled) labelled->push_back(i);
     }
@@ -306,6 +326,44 @@ void NetworkSketchView::drawHighlight(QPainter& p, const SketchFrame& f) const {
     p.drawLines(rays.data(), static_cast<int>(rays.size()));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(from, 9, 9);
+}
+
+void NetworkSketchView::drawLegend(QPainter& p) const {
+    if (!hasSketch_) return;
+    p.save();
+    p.setFont(font());
+    const QFontMetrics metrics(p.font());
+    const int row = std::max(metrics.height(), 14);
+    const QString items[] = {QString::fromUtf8(kLegendStation),
+                             QString::fromUtf8(statusText(PointStatus::Controlled)),
+                             QString::fromUtf8(statusText(PointStatus::Uncontrolled)),
+                             QString::fromUtf8(statusText(PointStatus::Suspect)),
+                             QString::fromUtf8(kLegendSuspectObservation)};
+    int width = 0;
+    for (const QString& item : items)
+        width = std::max(width, metrics.horizontalAdvance(item));
+    const QRect box(6, 6, width + 36, row * 5 + 8);
+    p.setPen(QPen(kLineColour, 1));
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRect(box);
+    const int x = box.left() + 14;
+    int y = box.top() + 4 + row / 2;
+    drawMark(p, QPointF(x, y), true, PointStatus::Controlled, 0.8);
+    y += row;
+    drawMark(p, QPointF(x, y), false, PointStatus::Controlled, 1);
+    y += row;
+    drawMark(p, QPointF(x, y), false, PointStatus::Uncontrolled, 1);
+    y += row;
+    drawMark(p, QPointF(x, y), false, PointStatus::Suspect, 1);
+    y += row;
+    p.setPen(QPen(suspectColour(), 1.6, Qt::DashLine));
+    p.drawLine(QPointF(x - 8, y), QPointF(x + 8, y));
+    p.setPen(kLabelColour);
+    for (int k = 0; k < 5; ++k)
+        p.drawText(x + 14,
+                   box.top() + 4 + row * k + (row + metrics.ascent() - metrics.descent()) / 2,
+                   items[k]);
+    p.restore();
 }
 
 void NetworkSketchView::renderCache() {
@@ -340,6 +398,7 @@ void NetworkSketchView::paintEvent(QPaintEvent*) {
         p.drawPixmap(0, 0, cache_);
     }
     drawHighlight(p, frame_);
+    drawLegend(p);
 }
 
 void NetworkSketchView::resizeEvent(QResizeEvent* e) {
@@ -419,17 +478,20 @@ QImage NetworkSketchView::picture(QSize size, int pixelsPerUnit) const {
     image.setDevicePixelRatio(pixelsPerUnit);
     image.fill(Qt::white);
     QPainter p(&image);
-    const SketchFrame f = fitSketch(sketch_, size.width(), size.height(), kMargin);
-    drawStatic(p, f, size, nullptr);
+    // Below the drawing, as in the SVG file: the names of the points it does not draw.
+    const std::vector<std::string> undrawn = undrawnText(sketch_, kUndrawnWidth, kUndrawnLines);
+    const QFontMetrics metrics(p.font());
+    const int below = metrics.height() * static_cast<int>(undrawn.size());
+    const QSize drawing(size.width(), size.height() - below);
+    const SketchFrame f = fitSketch(sketch_, drawing.width(), drawing.height(), kMargin);
+    drawStatic(p, f, drawing, nullptr);
     drawHighlight(p, f);
-    if (!sketch_.unreachable.empty()) {
-        QStringList names;
-        for (const std::string& name : sketch_.unreachable)
-            names << QString::fromUtf8(name);
-        p.setPen(kLabelColour);
-        p.drawText(QRect(8, 0, size.width() - 16, size.height() - 8),
-                   Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap,
-                   QStringLiteral("Nicht erreichbar: ") + names.join(QStringLiteral(", ")));
+    drawLegend(p);
+    p.setPen(kLabelColour);
+    int y = drawing.height();
+    for (const std::string& line : undrawn) {
+        p.drawText(8, y + metrics.ascent(), QString::fromStdString(line));
+        y += metrics.height();
     }
     return image;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The drawing of the network sketch: points at their approximate coordinates with their names,
-// each observed pair as a thin line, the rays of one station block highlighted. Wheel zooms
-// around the cursor, dragging pans, a click on a point reports it.
+// The drawing of the network sketch: points at their coordinates with their names, marked by
+// their status, each observed pair as a thin line, suspect observations dashed, the rays of one
+// station block highlighted, and a legend of the marks. Wheel zooms around the cursor,
+// dragging pans, a click on a point reports it.
 #include "network/network_sketch.h"
 
 #include <QPixmap>
@@ -22,15 +23,11 @@ class NetworkSketchView : public QWidget {
   public:
     explicit NetworkSketchView(QWidget* parent = nullptr);
 
-    // Shows `sketch` fitted to the view; its warnings are set anew from the spread limit.
+    // Shows `sketch` fitted to the view.
     void setSketch(NetworkSketch sketch);
     void clearSketch();
     bool hasSketch() const { return hasSketch_; }
     const NetworkSketch& sketch() const { return sketch_; }
-
-    // Spreads above `limit` (m) draw their point in the warning colour.
-    void setSpreadLimit(double limit);
-    double spreadLimit() const { return spreadLimit_; }
 
     // The block whose station and rays are drawn highlighted, or none.
     void setHighlightBlock(std::optional<std::size_t> block);
@@ -52,7 +49,7 @@ class NetworkSketchView : public QWidget {
     // image has `pixelsPerUnit` pixels for each unit of `size` (sharper, same layout).
     QImage picture(QSize size, int pixelsPerUnit = 1) const;
 
-    static QColor warningColour() { return QColor(0xd9, 0x30, 0x25); }
+    static QColor suspectColour() { return QColor(0xd9, 0x30, 0x25); }
     static QColor highlightColour() { return QColor(0x15, 0x65, 0xc0); }
 
   signals:
@@ -73,6 +70,7 @@ class NetworkSketchView : public QWidget {
     void drawStatic(QPainter& p, const SketchFrame& f, QSize size,
                     std::vector<std::size_t>* labelled) const;
     void drawHighlight(QPainter& p, const SketchFrame& f) const;
+    void drawLegend(QPainter& p) const;
     void renderCache();
     void interactionStep(); // the cached picture moves now, a full drawing follows at rest
     void setFrame(const SketchFrame& f);
@@ -80,7 +78,6 @@ class NetworkSketchView : public QWidget {
     NetworkSketch sketch_;
     bool hasSketch_ = false;
     std::vector<QString> names_;
-    double spreadLimit_ = 0.03;
     std::optional<std::size_t> highlight_;
     SketchFrame frame_;
     bool fitted_ = false; // the frame follows the view's size until the user moves it

@@ -4,42 +4,52 @@
 #include "editor/widgets/local_path.h"
 #include "editor/widgets/network_sketch_view.h"
 #include "io/document_file.h"
-#include "network/approximate_coordinates.h"
 #include "network/sketch_svg.h"
+#include "services/settings.h"
 #include "text/cp1252.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <set>
 
 namespace kal {
 
 namespace {
 
-constexpr QSize kPictureSize(1000, 800);      // as the SVG file, at twice the pixels
-constexpr std::size_t kUnreachableShown = 40; // names listed before "… weitere"
+constexpr QSize kPictureSize(1000, 800);  // as the SVG file, at twice the pixels
+constexpr std::size_t kUndrawnWidth = 60; // characters a row of the list of points not drawn
 
 // Runs on a worker thread: reads the file and builds the sketch.
 std::shared_ptr<ComputedSketch> computeSketch(std::string path, FileStamp stamp,
-                                              double spreadLimit) {
+                                              NetworkOptions options) {
     auto result = std::make_shared<ComputedSketch>();
     ComputedSketch& c = *result;
     c.path = std::move(path);
     c.stamp = stamp;
+    c.options = options;
     try {
-        const Network network = approximateCoordinates(c.path);
-        c.sketch = sketchOf(network, spreadLimit);
-        if (network.origin < network.points.size())
-            c.origin = cp1252ToUtf8(network.points[network.origin].name);
+        const Network network = computeNetwork(c.path, options);
+        c.sketch = sketchOf(network);
+        std::set<std::string> stations;
+        for (const NetworkBlock& b : network.blocks)
+            stations.insert(cp1252ToUtf8(network.points[b.station].name));
+        c.stations.assign(stations.begin(), stations.end());
     } catch (const std::bad_alloc&) {
         c.error = "Zu wenig Arbeitsspeicher";
     } catch (const std::exception& e) { // KaloviraError carries the German message
@@ -60,6 +70,21 @@ bool writeWhole(const QString& path, const QByteArray& bytes, QString& failure) 
     return true;
 }
 
+bool sameOptions(const NetworkOptions& a, const NetworkOptions& b) {
+    return a.origin == b.origin && a.spreadLimit == b.spreadLimit &&
+           a.stdevs.directionMgon == b.stdevs.directionMgon &&
+           a.stdevs.distanceMm == b.stdevs.distanceMm &&
+           a.stdevs.distancePpm == b.stdevs.distancePpm &&
+           a.stdevs.zenithMgon == b.stdevs.zenithMgon;
+}
+
+// A residual as the command line lists it: mgon for directions, mm for lengths.
+QString residualText(const SketchSuspect& s) {
+    const QString unit =
+        s.kind == ObservationKind::Direction ? QStringLiteral(" mgon") : QStringLiteral(" mm");
+    return QString::number(s.residual * 1000, 'f', 1) + unit;
+}
+
 } // namespace
 
 NetworkSketchWindow::NetworkSketchWindow(Editor& editor, std::function<void()> editorChanged,
@@ -75,32 +100,70 @@ NetworkSketchWindow::NetworkSketchWindow(Editor& editor, std::function<void()> e
     saveSvgButton_->setObjectName("AlsSvgSpeichern");
     savePngButton_ = new QPushButton(QStringLiteral("Als PNG speichern…"));
     savePngButton_->setObjectName("AlsPngSpeichern");
+    originBox_ = new QComboBox;
+    originBox_->setObjectName("Ursprung");
+    originBox_->setToolTip(QStringLiteral("Der Standpunkt bei (0, 0), dessen Teilkreis-Null "
+                                          "nach Norden zeigt"));
+    originBox_->addItem(QStringLiteral("(automatisch)"));
+    originBox_->setMinimumContentsLength(12);
+    auto* originLabel = new QLabel(QStringLiteral("&Ursprung:"));
+    originLabel->setBuddy(originBox_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(fitButton);
     buttons->addWidget(saveSvgButton_);
     buttons->addWidget(savePngButton_);
     buttons->addStretch();
+    buttons->addWidget(originLabel);
+    buttons->addWidget(originBox_);
 
     view_ = new NetworkSketchView;
+    suspects_ = new QTableWidget(0, 5);
+    suspects_->setObjectName("VerdaechtigeBeobachtungen");
+    suspects_->setHorizontalHeaderLabels({QStringLiteral("Standpunkt"), QStringLiteral("Ziel"),
+                                          QStringLiteral("Art"), QStringLiteral("Verbesserung"),
+                                          QStringLiteral("NV")});
+    suspects_->horizontalHeaderItem(4)->setToolTip(QStringLiteral("normierte Verbesserung"));
+    suspects_->verticalHeader()->hide();
+    suspects_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    suspects_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    suspects_->setSelectionMode(QAbstractItemView::SingleSelection);
+    suspects_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    suspects_->horizontalHeader()->setStretchLastSection(true);
+    undrawn_ = new QListWidget;
+    undrawn_->setObjectName("NichtGezeichnet");
+    undrawn_->setWordWrap(true);
+    auto* panel = new QWidget;
+    auto* panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto* suspectsLabel = new QLabel(QStringLiteral("Verdächtige Beobachtungen"));
+    suspectsLabel->setBuddy(suspects_);
+    panelLayout->addWidget(suspectsLabel);
+    panelLayout->addWidget(suspects_, 3);
+    panelLayout->addWidget(new QLabel(QStringLiteral("Nicht gezeichnet")));
+    panelLayout->addWidget(undrawn_, 1);
+    auto* splitter = new QSplitter;
+    splitter->addWidget(view_);
+    splitter->addWidget(panel);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
     message_ = new QLabel;
     message_->setObjectName("Meldung");
     message_->setWordWrap(true);
     message_->hide();
-    unreachable_ = new QLabel;
-    unreachable_->setObjectName("NichtErreichbar");
-    unreachable_->setWordWrap(true);
-    unreachable_->hide();
     status_ = new QLabel;
     status_->setObjectName("Status");
+    status_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(buttons);
-    layout->addWidget(view_, 1);
+    layout->addWidget(splitter, 1);
     layout->addWidget(message_);
-    layout->addWidget(unreachable_);
     layout->addWidget(status_);
-    resize(900, 700);
+    resize(1000, 700);
+    splitter->setSizes({700, 300});
 
     connect(fitButton, &QPushButton::clicked, view_, [this] { view_->fit(); });
     connect(saveSvgButton_, &QPushButton::clicked, this, [this] {
@@ -110,6 +173,14 @@ NetworkSketchWindow::NetworkSketchWindow(Editor& editor, std::function<void()> e
     connect(savePngButton_, &QPushButton::clicked, this, [this] {
         saveAs(QStringLiteral("Netzskizze als PNG speichern"), QStringLiteral("PNG (*.png)"),
                QStringLiteral("png"), &NetworkSketchWindow::savePng);
+    });
+    connect(originBox_, &QComboBox::activated, this, [this](int index) {
+        chooseOrigin(index <= 0 ? QString() : originBox_->itemText(index));
+    });
+    connect(suspects_, &QTableWidget::cellClicked, this, [this](int row, int) {
+        const NetworkSketch& sketch = view_->sketch();
+        if (row >= 0 && static_cast<std::size_t>(row) < sketch.suspects.size())
+            showBlock(sketch.suspects[static_cast<std::size_t>(row)].block);
     });
     connect(view_, &NetworkSketchView::pointClicked, this, &NetworkSketchWindow::showStationOf);
     connect(&watcher_, &QFutureWatcher<std::shared_ptr<ComputedSketch>>::finished, this,
@@ -121,15 +192,23 @@ NetworkSketchWindow::~NetworkSketchWindow() {
     if (running_) watcher_.waitForFinished();
 }
 
+NetworkOptions NetworkSketchWindow::wantedOptions() const {
+    NetworkOptions options;
+    options.origin = chosenOrigin_;
+    options.spreadLimit = editor_.limits().MaxDI;
+    options.stdevs = ReadGamaStdevs(editor_.settingsPath());
+    return options;
+}
+
 void NetworkSketchWindow::follow() {
     if (isHidden()) return;
-    view_->setSpreadLimit(editor_.limits().MaxDI);
     const EditorState& st = editor_.state();
     if (st.AktFileName.empty()) {
         if (shown_ && !running_) {
             shown_.reset();
             error_.clear();
             view_->clearSketch();
+            fillPanel();
         }
         showStatus();
         return;
@@ -137,13 +216,22 @@ void NetworkSketchWindow::follow() {
     // Without a stamp (the index of a damaged file) the file is computed once.
     const std::pair<std::string, FileStamp> file{st.AktFileName,
                                                  st.fileStampKnown ? st.fileStamp : FileStamp{}};
-    if (file != shown_ && !running_) start(file.first, file.second);
+    const NetworkOptions options = wantedOptions();
+    if ((file != shown_ || !sameOptions(options, shownOptions_)) && !running_)
+        start(file.first, file.second, options);
     followShownStation();
 }
 
-void NetworkSketchWindow::start(const std::string& path, const FileStamp& stamp) {
+void NetworkSketchWindow::chooseOrigin(const QString& station) {
+    chosenOrigin_ = utf8ToCp1252(station.toStdString());
+    follow();
+}
+
+void NetworkSketchWindow::start(const std::string& path, const FileStamp& stamp,
+                                const NetworkOptions& options) {
     running_ = {path, stamp};
-    watcher_.setFuture(QtConcurrent::run(computeSketch, path, stamp, editor_.limits().MaxDI));
+    runningOptions_ = options;
+    watcher_.setFuture(QtConcurrent::run(computeSketch, path, stamp, options));
     showStatus();
 }
 
@@ -151,19 +239,51 @@ void NetworkSketchWindow::computed() {
     ComputedSketch& result = *watcher_.result();
     running_.reset();
     shown_ = {result.path, result.stamp};
+    shownOptions_ = result.options;
     blockAtOffset_.clear();
     error_ = result.error;
-    origin_ = result.origin;
     if (error_.empty()) {
         for (std::size_t b = 0; b < result.sketch.blockOffsets.size(); ++b)
             blockAtOffset_.emplace(result.sketch.blockOffsets[b], b);
         view_->setSketch(std::move(result.sketch));
+        // The stations of this file to choose the origin from.
+        originBox_->clear();
+        originBox_->addItem(QStringLiteral("(automatisch)"));
+        for (const std::string& s : result.stations)
+            originBox_->addItem(QString::fromStdString(s));
+        const int chosen =
+            chosenOrigin_.empty()
+                ? 0
+                : originBox_->findText(QString::fromStdString(cp1252ToUtf8(chosenOrigin_)));
+        originBox_->setCurrentIndex(std::max(chosen, 0));
     } else {
         view_->clearSketch();
     }
+    fillPanel();
     showStatus();
     follow(); // the file may have changed meanwhile
     emit sketchShown();
+}
+
+void NetworkSketchWindow::fillPanel() {
+    const NetworkSketch& sketch = view_->sketch();
+    suspects_->setRowCount(0);
+    if (view_->hasSketch()) {
+        suspects_->setRowCount(static_cast<int>(sketch.suspects.size()));
+        for (std::size_t i = 0; i < sketch.suspects.size(); ++i) {
+            const SketchSuspect& s = sketch.suspects[i];
+            const QString cells[] = {QString::fromStdString(s.station),
+                                     QString::fromStdString(s.target),
+                                     QString::fromUtf8(kindText(s.kind)), residualText(s),
+                                     QString::number(s.normalised, 'f', 1)};
+            for (int c = 0; c < 5; ++c)
+                suspects_->setItem(static_cast<int>(i), c, new QTableWidgetItem(cells[c]));
+        }
+    }
+    undrawn_->clear();
+    if (view_->hasSketch())
+        for (const std::string& row : undrawnText(sketch, kUndrawnWidth, SIZE_MAX))
+            undrawn_->addItem(QString::fromStdString(row));
 }
 
 // Its block offsets are those of the file as the editor has it.
@@ -196,7 +316,13 @@ void NetworkSketchWindow::showStationOf(std::size_t point) {
         if (it != blocks.end())
             next = blocks[static_cast<std::size_t>(it - blocks.begin() + 1) % blocks.size()];
     }
-    const std::uint64_t offset = sketch.blockOffsets[next];
+    showBlock(next);
+}
+
+void NetworkSketchWindow::showBlock(std::size_t block) {
+    const NetworkSketch& sketch = view_->sketch();
+    if (block >= sketch.blockOffsets.size() || !sketchIsCurrent()) return;
+    const std::uint64_t offset = sketch.blockOffsets[block];
     const int entry = editor_.state().stationIndex.findOffset(static_cast<std::uint32_t>(offset));
     if (entry < 0) return;
     editor_.chooseStation(entry);
@@ -208,12 +334,14 @@ QString NetworkSketchWindow::statusText() const {
     return status_->text();
 }
 
-QString NetworkSketchWindow::unreachableText() const {
-    return unreachable_->isHidden() ? QString() : unreachable_->text();
+QStringList NetworkSketchWindow::undrawnRows() const {
+    QStringList rows;
+    for (int i = 0; i < undrawn_->count(); ++i)
+        rows << undrawn_->item(i)->text();
+    return rows;
 }
 
 void NetworkSketchWindow::showStatus() {
-    unreachable_->hide();
     if (!error_.empty())
         showMessage(QString::fromUtf8(error_), true);
     else if (messageIsFailure_)
@@ -233,24 +361,24 @@ void NetworkSketchWindow::showStatus() {
     const NetworkSketch& sketch = view_->sketch();
     const auto stations = std::count_if(sketch.points.begin(), sketch.points.end(),
                                         [](const SketchPoint& p) { return p.station; });
-    status_->setText(QStringLiteral("%1 Punkte, %2 Standpunkte, %3 Linien, %4 nicht erreichbar; "
-                                    "Ursprung: %5")
-                         .arg(sketch.points.size())
-                         .arg(stations)
-                         .arg(sketch.lines.size())
-                         .arg(sketch.unreachable.size())
-                         .arg(QString::fromUtf8(origin_)));
-    if (!sketch.unreachable.empty()) {
-        QStringList names;
-        for (std::size_t i = 0; i < sketch.unreachable.size() && i < kUnreachableShown; ++i)
-            names << QString::fromUtf8(sketch.unreachable[i]);
-        QString text = QStringLiteral("Nicht erreichbar: ") + names.join(QStringLiteral(", "));
-        if (sketch.unreachable.size() > kUnreachableShown)
-            text += QStringLiteral(" … (%1 weitere)")
-                        .arg(sketch.unreachable.size() - kUnreachableShown);
-        unreachable_->setText(text);
-        unreachable_->show();
-    }
+    const StatusCounts counts = statusCounts(sketch);
+    std::size_t apart = 0;
+    for (const auto& part : sketch.apart)
+        apart += part.size();
+    QString text = QStringLiteral("%1 Punkte (%2 kontrolliert, %3 unkontrolliert, %4 verdächtig), "
+                                  "%5 Standpunkte, %6 Linien, %7 nicht erreichbar")
+                       .arg(sketch.points.size())
+                       .arg(counts.controlled)
+                       .arg(counts.uncontrolled)
+                       .arg(counts.suspect)
+                       .arg(stations)
+                       .arg(sketch.lines.size())
+                       .arg(sketch.unreachable.size());
+    if (apart > 0) text += QStringLiteral(", %1 in Teilen für sich").arg(apart);
+    text += QStringLiteral("; Ursprung: %1").arg(QString::fromStdString(sketch.origin));
+    for (const std::string& note : sketch.notes)
+        text += QStringLiteral("\n") + QString::fromStdString(note);
+    status_->setText(text);
 }
 
 void NetworkSketchWindow::showMessage(const QString& text, bool failure) {

@@ -101,6 +101,8 @@ void ResultsBox::setNote(const QString& note, bool canSaveAll) {
     note_->setText(note);
     note_->setVisible(!note.isEmpty());
     saveAll_->setVisible(canSaveAll);
+    // When not every line is shown, the button says that it writes only those.
+    save_->setText(QString::fromUtf8(canSaveAll ? "Gezeigte Zeilen speichern…" : "Speichern…"));
 }
 
 void ResultsBox::mousePressEvent(QMouseEvent* e) {

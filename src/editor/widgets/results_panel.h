@@ -25,7 +25,8 @@ class ResultsBox : public QGroupBox {
     ResultsBox(QWidget* parent, std::function<void()> onClose);
     QPlainTextEdit* memo() const { return memo_; }
     // The line below the text: how many lines there are in all, or that the check was
-    // cancelled; with `canSaveAll` a button writes the complete list to a file.
+    // cancelled; with `canSaveAll` a button writes the complete list to a file, and the save
+    // button of the text says that it writes the lines shown.
     void setNote(const QString& note, bool canSaveAll);
     QLabel* note() const { return note_; }
     QPushButton* saveAllButton() const { return saveAll_; }

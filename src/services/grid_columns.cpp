@@ -1,7 +1,8 @@
-#include "editor/grid_columns.h"
+#include "services/grid_columns.h"
 
+#include "services/overloaded.h"
+#include "services/typed_numbers.h"
 #include "text/cp1252.h"
-#include "text/number_format.h"
 
 namespace kal {
 
@@ -123,9 +124,6 @@ constexpr bool allConsistent() {
 }
 static_assert(allConsistent());
 
-template <class... F> struct Overloaded : F... { using F::operator()...; };
-template <class... F> Overloaded(F...) -> Overloaded<F...>; // clang 14 does not deduce it
-
 } // namespace
 
 const std::array<GridColumn, kGridColumnCount>& gridColumns() {
@@ -136,24 +134,53 @@ const GridColumn& gridColumn(int col) {
     return kColumns.at(static_cast<std::size_t>(col));
 }
 
-bool storeTypedText(const GridColumn& column, TZielpunkt& t, std::string_view utf8) {
+TypedResult storeTypedText(const GridColumn& column, TZielpunkt& t, std::string_view utf8) {
     return std::visit(Overloaded{
-                          [](std::monostate) { return false; },
+                          [](std::monostate) { return TypedResult{}; },
                           [&](std::uint32_t TZielpunkt::*f) {
-                              t.*f = parseIntegerOrZero(utf8);
-                              return true;
+                              const TypedCode code = typedCode(utf8);
+                              if (!code.valid)
+                                  return TypedResult{TypedOutcome::Refused, code.problem};
+                              t.*f = code.value;
+                              return TypedResult{TypedOutcome::Stored, {}};
                           },
                           [&](double TZielpunkt::*f) {
-                              t.*f = parseNumberOrZero(utf8);
-                              return true;
+                              const TypedNumber number = typedNumber(utf8);
+                              if (!number.valid)
+                                  return TypedResult{TypedOutcome::Refused, number.problem};
+                              t.*f = number.value;
+                              return TypedResult{TypedOutcome::Stored, {}};
                           },
                           [&]<std::size_t N>(TextField<N> TZielpunkt::*f) {
                               // characters the file cannot hold become '?'
                               setFieldText(t.*f, utf8ToCp1252(utf8));
-                              return true;
+                              return TypedResult{TypedOutcome::Stored, {}};
                           },
                       },
                       column.field);
+}
+
+bool cellEditable(const GridColumn& column, const TZielpunkt& t) {
+    return column.kind != GridColumnKind::ReadOnly && (column.onSunPointing || !isSunPointing(t));
+}
+
+std::string fieldBytes(const GridColumn& column, const TZielpunkt& t) {
+    return std::visit(Overloaded{
+                          [](std::monostate) { return std::string(); },
+                          [&]<class Field>(Field TZielpunkt::*f) {
+                              return std::string(reinterpret_cast<const char*>(&(t.*f)),
+                                                 sizeof(Field));
+                          },
+                      },
+                      column.field);
+}
+
+void copyField(const GridColumn& column, TZielpunkt& to, const TZielpunkt& from) {
+    std::visit(Overloaded{
+                   [](std::monostate) {},
+                   [&]<class Field>(Field TZielpunkt::*f) { to.*f = from.*f; },
+               },
+               column.field);
 }
 
 } // namespace kal

@@ -1,13 +1,14 @@
-#include "editor/csv_export.h"
+#include "services/csv_export.h"
 
-#include "computations/station_with_means.h"
-#include "editor/display_data.h"
-#include "editor/grid_columns.h"
+#include "computations/face_means.h"
 #include "io/document_file.h"
 #include "io/error.h"
 #include "io/file_ops.h"
 #include "measurement/block_io.h"
 #include "measurement/measurement_file.h"
+#include "measurement/verify.h"
+#include "services/grid_columns.h"
+#include "services/station_texts.h"
 #include "text/cp1252.h"
 #include "text/file_names.h"
 #include "text/number_format.h"
@@ -115,7 +116,7 @@ void appendCsvRows(std::string& out, const TStandpunkt& ps, TZielpunkte& pz) {
     for (int i = 0; i < n; ++i) {
         TZielpunkt& t = pz[static_cast<std::size_t>(i)];
         completeHeightDifference(ps, t);
-        const GridModel::Row cells = targetRowTexts(t);
+        const GridRow cells = targetRowTexts(t);
         for (std::size_t c = 0; c < cells.size(); ++c)
             row[3 + c] = gridColumns()[c].isText() ? cells[c] : withoutBlanks(cells[c]);
         appendRow(out, row, std::size(row));
@@ -135,7 +136,17 @@ std::uint64_t exportCsv(const std::string& measurementPath, const std::string& c
     TStandpunkt ps{};
     TZielpunkte pz{};
     while (!bin.atEnd()) {
-        readStationWithMeans(bin, ps, pz);
+        const std::uint64_t offset = bin.position();
+        readStationV2(bin, ps, pz);
+        // A spreadsheet would take NAN or INF for a number: the table is not written.
+        forEachNonFinite(ps, pz, targetCount(ps.iZiele), [&](const NonFiniteField& f) {
+            throw KaloviraError(nonFiniteText(ps, pz, f) + " (Block bei Offset " +
+                                    std::to_string(offset) + ") – " + csvPath +
+                                    " wurde nicht geschrieben; \"kalovira verify\" nennt alle "
+                                    "solchen Werte",
+                                ErrorKind::DamagedFile, 0, static_cast<std::int64_t>(offset));
+        });
+        faceMeans(ps, pz);
         appendCsvRows(text, ps, pz);
         rows += static_cast<std::uint64_t>(std::min(targetCount(ps.iZiele), kMaxZiele));
         if (text.size() >= (1u << 20)) {

@@ -1,7 +1,7 @@
-#include "editor/settings_location.h"
+#include "services/settings_location.h"
 
-#include "editor/settings.h"
 #include "io/file_ops.h"
+#include "services/settings.h"
 
 namespace kal {
 

@@ -1,4 +1,4 @@
-#include "editor/ini_document.h"
+#include "services/ini_document.h"
 
 namespace kal {
 

@@ -1,4 +1,4 @@
-#include "editor/settings.h"
+#include "services/settings.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

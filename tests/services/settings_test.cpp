@@ -1,6 +1,6 @@
-#include "editor/settings.h"
 #include "io/error.h"
 #include "io/file_hooks.h"
+#include "services/settings.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -59,9 +60,26 @@ struct GridColumn {
 const std::array<GridColumn, kGridColumnCount>& gridColumns();
 const GridColumn& gridColumn(int col); // col from 0 to kGridColumnCount - 1
 
+// A text typed into a cell or a station field: stored, or refused because it is no value of
+// the field (the field keeps what it held), or typed where nothing can be stored.
+enum class TypedOutcome { Stored, Refused, NotEditable };
+struct TypedResult {
+    TypedOutcome outcome = TypedOutcome::NotEditable;
+    std::string problem; // German, when refused
+};
+
 // Converts text typed into a cell of the column and stores it in the column's field of t:
-// numbers and integers that cannot be read as 0, texts in the file's code page and cut to
-// the field. Returns false, storing nothing, for a read-only column.
-bool storeTypedText(const GridColumn& column, TZielpunkt& t, std::string_view utf8);
+// numbers and codes only when the text is one, texts in the file's code page cut to the field.
+TypedResult storeTypedText(const GridColumn& column, TZielpunkt& t, std::string_view utf8);
+
+// A cell takes typing when its column stores a field that the row shows: a sun pointing shows
+// only some of them, and what the file would get must be what the cell shows.
+bool cellEditable(const GridColumn& column, const TZielpunkt& t);
+
+// The bytes of the column's field (empty for a derived column): an edit changed the field when
+// they differ.
+std::string fieldBytes(const GridColumn& column, const TZielpunkt& t);
+// Copies the column's field from one target to another.
+void copyField(const GridColumn& column, TZielpunkt& to, const TZielpunkt& from);
 
 } // namespace kal

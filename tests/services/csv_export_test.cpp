@@ -1,10 +1,11 @@
-#include "editor/csv_export.h"
 #include "io/error.h"
+#include "services/csv_export.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace kal;
 using kaltest::BinBuilder;
@@ -177,4 +178,22 @@ TEST(CsvExport, NeverOverTheMeasurementFileAndNothingHalfWritten) {
     const std::string cut = dir.write("C.BIN", bytes.substr(0, bytes.size() - 20));
     EXPECT_THROW(exportCsv(cut, csvPathFor(cut)), KaloviraError);
     EXPECT_FALSE(std::filesystem::exists(dir.path("C.csv")));
+}
+
+TEST(CsvExport, ANumberThatIsNoFiniteValueIsNeverWritten) {
+    kaltest::TempDir dir;
+    StationSpec bad = station();
+    bad.targets[0].exz = -std::numeric_limits<double>::infinity();
+    const std::string bin =
+        dir.write("N.BIN", BinBuilder().station(station()).station(bad).bytes());
+    const std::string csv = dir.path("N.csv").string();
+    try {
+        exportCsv(bin, csv);
+        ADD_FAILURE() << "written";
+    } catch (const KaloviraError& e) {
+        EXPECT_NE(std::string(e.what()).find("Feld dExz: -unendlich statt einer Zahl"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(csv));
 }

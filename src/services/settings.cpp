@@ -1,20 +1,42 @@
-#include "editor/settings.h"
+#include "services/settings.h"
 
-#include "editor/ini_document.h"
 #include "io/error.h"
 #include "io/file_ops.h"
+#include "services/ini_document.h"
 #include "text/number_format.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace kal {
 
 namespace {
 
-constexpr const char* kSection = "KALOVIRAPAR";
+// The sections of the settings file: two of numbers, each a table of keys and the members
+// they hold, and the list of recent files.
+template <class Values> struct NumberKey {
+    const char* name;
+    double Values::*field;
+};
+template <class Values, std::size_t N> struct NumberSection {
+    const char* name;
+    NumberKey<Values> keys[N];
+};
+
+constexpr NumberSection<Limits, std::size(kLimitNames)> kLimitsSection = [] {
+    NumberSection<Limits, std::size(kLimitNames)> section{"KALOVIRAPAR", {}};
+    for (std::size_t i = 0; i < std::size(kLimitNames); ++i)
+        section.keys[i] = {kLimitNames[i].settingsKey, kLimitNames[i].field};
+    return section;
+}();
+constexpr NumberSection<GamaStdevs, 4> kGamaSection{"GAMA",
+                                                    {{"RICHTUNG_MGON", &GamaStdevs::directionMgon},
+                                                     {"STRECKE_MM", &GamaStdevs::distanceMm},
+                                                     {"STRECKE_PPM", &GamaStdevs::distancePpm},
+                                                     {"ZENIT_MGON", &GamaStdevs::zenithMgon}}};
 constexpr const char* kRecentSection = "ZULETZTGEOEFFNET";
 
 std::string recentKey(std::size_t i) {
@@ -50,22 +72,33 @@ std::optional<double> nonNegativeValue(const IniDocument& doc, const char* secti
     return std::nullopt;
 }
 
-constexpr const char* kGamaSection = "GAMA";
+// The values of a section of numbers over `values`: a key that is missing or unusable keeps
+// its value there (the default).
+template <class Values, std::size_t N>
+Values readNumbers(const std::string& iniPath, const NumberSection<Values, N>& section,
+                   Values values) {
+    std::string bytes;
+    if (readWholeFile(iniPath, bytes) != 0) return values;
+    const IniDocument doc(bytes);
+    for (const NumberKey<Values>& k : section.keys)
+        if (auto v = nonNegativeValue(doc, section.name, k.name)) values.*k.field = *v;
+    return values;
+}
 
-struct GamaKey {
-    const char* name;
-    double GamaStdevs::*field;
-};
-constexpr GamaKey kGamaKeys[] = {{"RICHTUNG_MGON", &GamaStdevs::directionMgon},
-                                 {"STRECKE_MM", &GamaStdevs::distanceMm},
-                                 {"STRECKE_PPM", &GamaStdevs::distancePpm},
-                                 {"ZENIT_MGON", &GamaStdevs::zenithMgon}};
+// Only the section's keys are rewritten; the rest of the file stays as it is.
+template <class Values, std::size_t N>
+void saveNumbers(const std::string& iniPath, const NumberSection<Values, N>& section,
+                 const Values& values) {
+    IniDocument doc = readIniDocument(iniPath);
+    for (const NumberKey<Values>& k : section.keys)
+        doc.setValue(section.name, k.name, formatGeneral(values.*k.field));
+    writeIniDocument(iniPath, doc);
+}
 
 } // namespace
 
 std::string settingsPathFor(const std::string& executablePath) {
-    std::size_t slash = executablePath.find_last_of('/');
-    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameStart = fileNameStart(executablePath);
     std::size_t dot = executablePath.find_last_of('.');
     // A leading dot names a hidden file; it does not start an extension.
     if (dot == std::string::npos || dot <= nameStart) return executablePath + ".INI";
@@ -73,30 +106,16 @@ std::string settingsPathFor(const std::string& executablePath) {
 }
 
 Limits ReadIniFile(const std::string& iniPath) {
-    Limits limits;
-    std::string bytes;
-    if (readWholeFile(iniPath, bytes) != 0) return limits;
-    IniDocument doc(bytes);
-    for (const LimitName& k : kLimitNames)
-        if (auto v = nonNegativeValue(doc, kSection, k.settingsKey)) limits.*k.field = *v;
-    return limits;
+    return readNumbers(iniPath, kLimitsSection, Limits{});
 }
 
 void SaveIniFile(const std::string& iniPath, const Limits& limits) {
-    IniDocument doc = readIniDocument(iniPath);
-    for (const LimitName& k : kLimitNames)
-        doc.setValue(kSection, k.settingsKey, formatGeneral(limits.*k.field));
-    writeIniDocument(iniPath, doc);
+    saveNumbers(iniPath, kLimitsSection, limits);
 }
 
 GamaStdevs ReadGamaStdevs(const std::string& iniPath) {
     const GamaStdevs defaults;
-    GamaStdevs stdevs;
-    std::string bytes;
-    if (readWholeFile(iniPath, bytes) != 0) return stdevs;
-    IniDocument doc(bytes);
-    for (const GamaKey& k : kGamaKeys)
-        if (auto v = nonNegativeValue(doc, kGamaSection, k.name)) stdevs.*k.field = *v;
+    GamaStdevs stdevs = readNumbers(iniPath, kGamaSection, defaults);
     // Each pair must still give a weight; one that does not falls back as a whole.
     if (!(stdevs.directionMgon > 0)) stdevs.directionMgon = defaults.directionMgon;
     if (!(stdevs.zenithMgon > 0)) stdevs.zenithMgon = defaults.zenithMgon;
@@ -108,10 +127,7 @@ GamaStdevs ReadGamaStdevs(const std::string& iniPath) {
 }
 
 void SaveGamaStdevs(const std::string& iniPath, const GamaStdevs& stdevs) {
-    IniDocument doc = readIniDocument(iniPath);
-    for (const GamaKey& k : kGamaKeys)
-        doc.setValue(kGamaSection, k.name, formatGeneral(stdevs.*k.field));
-    writeIniDocument(iniPath, doc);
+    saveNumbers(iniPath, kGamaSection, stdevs);
 }
 
 std::vector<std::string> ReadRecentFiles(const std::string& iniPath) {

@@ -1,6 +1,6 @@
-#include "editor/settings.h"
-#include "editor/settings_location.h"
 #include "io/error.h"
+#include "services/settings.h"
+#include "services/settings_location.h"
 #include "support/environment_value.h"
 #include "support/file_access.h"
 #include "support/fixtures.h"

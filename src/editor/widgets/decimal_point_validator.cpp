@@ -1,0 +1,10 @@
+#include "editor/widgets/decimal_point_validator.h"
+
+namespace kal {
+
+QValidator::State DecimalPointValidator::validate(QString& input, int&) const {
+    input.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Acceptable;
+}
+
+} // namespace kal

@@ -1,0 +1,8 @@
+#pragma once
+// One visitor of several lambdas, for the variants of record fields.
+namespace kal {
+
+template <class... F> struct Overloaded : F... { using F::operator()...; };
+template <class... F> Overloaded(F...) -> Overloaded<F...>; // clang 14 does not deduce it
+
+} // namespace kal
