@@ -16,8 +16,6 @@
 #include <fstream>
 #include <numeric>
 #include <random>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace kal;
 using kalbench::peakKiB;

@@ -6,8 +6,6 @@
 #include "io/error.h"
 #include "measurement/block_io.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -16,8 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace kal;
 using kalbench::peakKiB;

@@ -11,8 +11,20 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <psapi.h>
+// Left over from 16-bit Windows; they would swallow variables of those names.
+#undef near
+#undef far
+#else
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace kalbench {
 
@@ -42,18 +54,32 @@ class BlockFileWriter {
     std::uint64_t offset_ = 0;
 };
 
+inline unsigned long processId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(::getpid());
+#endif
+}
+
 // A file name in the temporary folder, unique to this process.
 inline std::string tempBenchPath(const std::string& stem) {
     return (std::filesystem::temp_directory_path() /
-            (stem + "_" + std::to_string(::getpid()) + ".BIN"))
+            (stem + "_" + std::to_string(processId()) + ".BIN"))
         .string();
 }
 
 // The process's peak resident memory so far.
 inline long peakKiB() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+#else
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+#endif
 }
 
 inline double seconds(std::chrono::steady_clock::time_point since) {

@@ -116,7 +116,7 @@ int main() {
     const std::uint32_t block = blockLengthV2(kTargets);
     const std::uint32_t last = static_cast<std::uint32_t>(size - block);
     std::printf("file: %d stations of %d targets, %llu bytes, in %s\n\n", n, kTargets,
-                static_cast<unsigned long long>(size), dir.c_str());
+                static_cast<unsigned long long>(size), dir.string().c_str());
 
     TStandpunkt ps;
     TZielpunkte pz;

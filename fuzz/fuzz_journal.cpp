@@ -11,7 +11,7 @@
 #include "measurement/measurement_file.h"
 
 #include <cstring>
-#include <sys/stat.h>
+#include <filesystem>
 
 using namespace kal;
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::writeInput("JOURNAL.BIN", data + 4, fileLength);
     const std::string journal = journalPath(path);
     fuzz::writeInput("JOURNAL.BIN.journal", data + 4 + fileLength, size - 4 - fileLength);
-    ::chmod(journal.c_str(), 0600);
+    std::filesystem::permissions(journal, std::filesystem::perms(0600));
     if (fileExists(setAsideJournalPath(path))) removeFile(setAsideJournalPath(path));
     const std::string before(reinterpret_cast<const char*>(data + 4), fileLength);
 

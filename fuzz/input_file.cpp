@@ -1,11 +1,10 @@
 #include "input_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
+#include <random>
 
 namespace kal::fuzz {
 
@@ -19,10 +18,13 @@ namespace {
 struct Dir {
     std::string path;
     Dir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kalovira-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) fail("mkdtemp", pattern);
-        path = pattern;
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        std::random_device random;
+        const auto made =
+            base / ("kalovira-fuzz-" + std::to_string(random()) + std::to_string(random()));
+        if (ec || !std::filesystem::create_directory(made, ec)) fail("mkdir", made.string());
+        path = made.string();
     }
     ~Dir() {
         std::error_code ec;
@@ -39,18 +41,10 @@ const std::string& tempDir() {
 
 std::string writeInput(const std::string& name, const std::uint8_t* data, std::size_t size) {
     std::string path = tempDir() + "/" + name;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("open", path);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("write", path);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::close(fd) != 0) fail("close", path);
+    std::ofstream os(path, std::ios::binary | std::ios::trunc);
+    os.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    os.close();
+    if (!os) fail("write", path);
     return path;
 }
 

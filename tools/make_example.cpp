@@ -7,10 +7,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace kal;
@@ -128,8 +126,7 @@ TZielpunkt sun(const char* name, double hz1, double t1, double t2) {
 
 int main(int argc, char** argv) {
     const char* out = argc > 1 ? argv[1] : "examples/NETZ.BIN";
-    int fd = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0 || ::close(fd) != 0) {
+    if (std::FILE* made = std::fopen(out, "wb"); !made || std::fclose(made) != 0) {
         std::perror(out);
         return 1;
     }

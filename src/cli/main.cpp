@@ -8,7 +8,8 @@
 int main(int argc, char** argv) {
     try {
         std::ios::sync_with_stdio(false);
-        kal::cli::Args args(argv + 1, argv + argc);
+        kal::prepareStandardStreams(); // after the streams are set up, which may reset them
+        const kal::cli::Args args = kal::programArguments(argc, argv);
         kal::cli::Io io{std::cout, std::cerr, std::cin, kal::isTerminal(0), kal::isTerminal(2)};
         int rc = kal::cli::run(args, io);
         std::cout.flush();

@@ -9,6 +9,7 @@
 #include "editor/display_data.h"
 #include "editor/station_saving.h"
 #include "io/error.h"
+#include "io/file_ops.h"
 #include "io/text_file_writer.h"
 #include "measurement/append.h"
 #include "measurement/conversion.h"
@@ -164,8 +165,7 @@ class CancellableProgress {
 namespace {
 
 std::string fileNameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return path.substr(fileNameStart(path));
 }
 
 std::string limitsText(const Limits& l) {

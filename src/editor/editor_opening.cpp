@@ -145,8 +145,7 @@ void Editor::rememberRecentFile(const std::string& path) {
 
 std::string Editor::startFolder() const {
     const std::string& last = recentFiles_.empty() ? st_.AktFileName : recentFiles_.front();
-    const std::size_t slash = last.find_last_of('/');
-    return slash == std::string::npos ? std::string() : last.substr(0, slash + 1);
+    return last.substr(0, fileNameStart(last));
 }
 
 } // namespace kal

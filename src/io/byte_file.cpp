@@ -7,13 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 namespace kal {
 
@@ -48,12 +43,10 @@ std::string severalNamesMessage(const std::string& path) {
 // What a mode refuses: a change anything but a regular file of one name; a reader pipes and
 // devices, which would make it wait for a writer or read as an empty file (a folder fails on
 // reading).
-void refuseUnfit(const std::string& path, FileMode mode, const struct stat& st) {
-    if (mode == FileMode::Change && !S_ISREG(st.st_mode))
-        throw KaloviraError(notRegularMessage(path));
-    if (mode == FileMode::Change && st.st_nlink > 1) throw KaloviraError(severalNamesMessage(path));
-    if ((mode == FileMode::Read || mode == FileMode::Peek) && !S_ISREG(st.st_mode) &&
-        !S_ISDIR(st.st_mode))
+void refuseUnfit(const std::string& path, FileMode mode, const FileFacts& f) {
+    if (mode == FileMode::Change && !f.regular) throw KaloviraError(notRegularMessage(path));
+    if (mode == FileMode::Change && f.links > 1) throw KaloviraError(severalNamesMessage(path));
+    if ((mode == FileMode::Read || mode == FileMode::Peek) && !f.regular && !f.directory)
         throw KaloviraError(deviceMessage(path));
 }
 
@@ -69,11 +62,11 @@ std::string busyMessage(const std::string& path, FileMode mode) {
 // How often a file that another took the name of while we waited for its lock is opened again.
 constexpr int kReopenAttempts = 20;
 
-bool sameFileAs(int fd, const std::string& path) {
-    struct stat byName {
-    }, open{};
-    if (::stat(path.c_str(), &byName) != 0 || ::fstat(fd, &open) != 0) return false;
-    return byName.st_dev == open.st_dev && byName.st_ino == open.st_ino;
+bool sameFileAs(sys::FileHandle file, const std::string& path) {
+    FileFacts byName, open;
+    if (sys::factsAtPath(path, true, byName) != 0 || sys::factsOfFile(file, open) != 0)
+        return false;
+    return byName.device == open.device && byName.inode == open.inode;
 }
 } // namespace
 
@@ -98,19 +91,17 @@ ByteFile::ByteFile(const std::string& path, FileMode mode) : path_(path), mode_(
 }
 
 void ByteFile::open() {
-    struct stat st {};
+    FileFacts facts;
     // A device or a pipe is refused before it is even opened: opening may act on it, or wait.
-    if (::stat(path_.c_str(), &st) == 0) refuseUnfit(path_, mode_, st);
+    if (sys::factsAtPath(path_, true, facts) == 0) refuseUnfit(path_, mode_, facts);
     const bool readOnly =
         mode_ == FileMode::Read || mode_ == FileMode::Peek || mode_ == FileMode::RawRead;
-    int access = readOnly ? O_RDONLY : O_RDWR;
-    if (mode_ == FileMode::Raw || mode_ == FileMode::RawRead) access |= O_NOFOLLOW;
-    // Not blocking, should a pipe take the name between the look and the open.
-    fd_ = ::open(path_.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd_ < 0) {
-        const int e = errno;
+    sys::OpenRequest request;
+    request.access = readOnly ? sys::Access::Read : sys::Access::ReadWrite;
+    request.noFollow = mode_ == FileMode::Raw || mode_ == FileMode::RawRead;
+    if (const int e = sys::openFile(path_, request, file_)) {
         const bool denied = e == EACCES || e == EPERM || e == EROFS;
-        if (mode_ == FileMode::Change && denied && ::access(path_.c_str(), R_OK) == 0)
+        if (mode_ == FileMode::Change && denied && sys::mayRead(path_))
             throw KaloviraError("Die Datei " + path_ +
                                     " ist schreibgeschützt; sie kann gelesen, aber nicht geändert "
                                     "werden – es wurde nichts geändert",
@@ -118,26 +109,24 @@ void ByteFile::open() {
         fail(e);
     }
     try {
-        if (::fstat(fd_, &st) != 0) fail(errno);
-        refuseUnfit(path_, mode_, st);
-        size_ = static_cast<std::uint64_t>(st.st_size);
+        if (const int e = sys::factsOfFile(file_, facts)) fail(e);
+        refuseUnfit(path_, mode_, facts);
+        size_ = facts.size;
         if (mode_ == FileMode::Read || mode_ == FileMode::Change) lock(mode_);
     } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
+        sys::closeFile(file_);
         throw;
     }
 }
 
 void ByteFile::lock(FileMode mode) {
-    const int kind = mode == FileMode::Change ? LOCK_EX : LOCK_SH;
     const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd_, kind | LOCK_NB) != 0) {
-        const int e = errno;
-        if (e == EINTR) continue;
+    for (;;) {
+        sys::LockResult result{};
+        if (const int e = sys::tryLock(file_, mode == FileMode::Change, result)) fail(e);
         // File systems without locks: work as before, unprotected.
-        if (e == ENOLCK || e == EOPNOTSUPP || e == ENOSYS) return;
-        if (e != EWOULDBLOCK) fail(e);
+        if (result == sys::LockResult::Unsupported) return;
+        if (result == sys::LockResult::Taken) break;
         if (std::chrono::steady_clock::now() >= giveUp)
             throw KaloviraError(busyMessage(path_, mode_));
         std::this_thread::sleep_for(kLockPoll);
@@ -146,22 +135,20 @@ void ByteFile::lock(FileMode mode) {
     // lock of a file no longer under the name protects nothing.
     if (replacedUnderItsName()) throw FileReplacedError(path_);
     // The file may have changed while we waited.
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(errno);
-    size_ = static_cast<std::uint64_t>(st.st_size);
+    FileFacts facts;
+    if (const int e = sys::factsOfFile(file_, facts)) fail(e);
+    size_ = facts.size;
     buf_.clear();
 }
 
 bool ByteFile::replacedUnderItsName() const {
-    return !sameFileAs(fd_, path_);
+    return !sameFileAs(file_, path_);
 }
 
 std::string ByteFile::realPath() const {
-    char* resolved = ::realpath(path_.c_str(), nullptr);
-    if (!resolved) fail(errno);
-    std::string real(resolved);
-    std::free(resolved);
-    if (!sameFileAs(fd_, real)) throw FileReplacedError(path_);
+    std::string real;
+    if (const int e = sys::resolvedPath(path_, real)) fail(e);
+    if (!sameFileAs(file_, real)) throw FileReplacedError(path_);
     return real;
 }
 
@@ -171,36 +158,20 @@ void ByteFile::fail(int errnoValue) const {
     throw e;
 }
 
-FileFacts factsOf(const struct stat& st) {
+FileFacts ByteFile::facts() const {
     FileFacts f;
-    f.device = static_cast<std::uint64_t>(st.st_dev);
-    f.inode = static_cast<std::uint64_t>(st.st_ino);
-    f.size = static_cast<std::uint64_t>(st.st_size);
-    f.links = static_cast<std::uint64_t>(st.st_nlink);
-    f.owner = static_cast<std::uint32_t>(st.st_uid);
-    f.permissions = static_cast<unsigned>(st.st_mode & 07777);
-    f.regular = S_ISREG(st.st_mode);
-    f.symlink = S_ISLNK(st.st_mode);
+    if (const int e = sys::factsOfFile(file_, f)) fail(e);
     return f;
 }
 
-FileFacts ByteFile::facts() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(errno);
-    return factsOf(st);
-}
-
 FileStamp ByteFile::stamp() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) fail(errno);
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size),
-            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+    FileStamp s;
+    if (const int e = sys::stampOfFile(file_, s)) fail(e);
+    return s;
 }
 
 ByteFile::~ByteFile() {
-    if (fd_ >= 0) ::close(fd_);
+    sys::closeFile(file_);
 }
 
 void ByteFile::fill(std::uint64_t at) {
@@ -210,15 +181,13 @@ void ByteFile::fill(std::uint64_t at) {
     bufStart_ = at;
     std::size_t got = 0;
     while (got < want) {
-        ssize_t n = ::pread(fd_, buf_.data() + got, want - got, static_cast<off_t>(at + got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int e = errno;
+        std::size_t n = 0;
+        if (const int e = sys::readAt(file_, buf_.data() + got, want - got, at + got, n)) {
             buf_.clear();
             fail(e);
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
     buf_.resize(got);
 }
@@ -257,13 +226,10 @@ void ByteFile::write(const void* data, std::size_t n) {
     std::size_t done = 0;
     while (done < n) {
         if (int e = injectedFault(FileOp::Write)) fail(e);
-        ssize_t w = ::pwrite(fd_, src + done, n - done, static_cast<off_t>(pos_));
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(w);
-        pos_ += static_cast<std::uint64_t>(w);
+        std::size_t w = 0;
+        if (const int e = sys::writeAt(file_, src + done, n - done, pos_, w)) fail(e);
+        done += w;
+        pos_ += w;
         size_ = std::max(size_, pos_);
     }
 }
@@ -271,19 +237,16 @@ void ByteFile::write(const void* data, std::size_t n) {
 void ByteFile::truncate(std::uint64_t newSize) {
     buf_.clear();
     if (int e = injectedFault(FileOp::Truncate)) fail(e);
-    if (::ftruncate(fd_, static_cast<off_t>(newSize)) != 0) fail(errno);
+    if (const int e = sys::resizeFile(file_, newSize)) fail(e);
     size_ = newSize;
 }
 
 void ByteFile::sync() {
-    syncDescriptor(fd_);
+    syncDescriptor(file_);
 }
 
 void ByteFile::close() {
-    if (fd_ < 0) return;
-    int rc = ::close(fd_);
-    fd_ = -1;
-    if (rc != 0) fail(errno);
+    if (const int e = sys::closeFile(file_)) fail(e);
 }
 
 } // namespace kal

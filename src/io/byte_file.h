@@ -7,6 +7,7 @@
 // refused. (Measurement files are opened as MeasurementFile, which also settles a journal.)
 #include "io/error.h"
 #include "io/file_stamp.h"
+#include "io/system_calls.h"
 
 #include <cstdint>
 #include <string>
@@ -61,8 +62,8 @@ class ByteFile {
     void lock(FileMode mode);
     // The file's absolute path with every link resolved, checked to name the open file.
     std::string realPath() const;
-    // The user id of the file's owner.
-    std::uint32_t ownerId() const { return facts().owner; }
+    // The file's owner.
+    OwnerId ownerId() const { return facts().owner; }
     // The open file's own facts.
     FileFacts facts() const;
     // The file's name no longer names the open file (renamed over, removed).
@@ -76,7 +77,7 @@ class ByteFile {
 
     std::string path_;
     FileMode mode_;
-    int fd_ = -1;
+    sys::FileHandle file_;
     std::uint64_t size_ = 0;
     std::uint64_t pos_ = 0;
     // Read-ahead window: bytes [bufStart_, bufStart_ + buf_.size()) of the file.

@@ -3,33 +3,25 @@
 #include "io/error.h"
 #include "io/file_hooks.h"
 
-#include <cerrno>
-#include <unistd.h>
-
 namespace kal {
 
-void writeFully(int fd, std::string_view bytes, std::size_t& done) {
+void writeFully(sys::FileHandle file, std::string_view bytes, std::size_t& done) {
     while (done < bytes.size()) {
         if (int e = injectedFault(FileOp::Write)) throwIoError(e);
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throwIoError(errno);
-        }
-        done += static_cast<std::size_t>(n);
+        std::size_t put = 0;
+        if (int e = sys::writeNext(file, bytes.data() + done, bytes.size() - done, put))
+            throwIoError(e);
+        done += put;
     }
 }
 
-void syncDescriptor(int fd) {
+void syncDescriptor(sys::FileHandle file) {
     if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
-    if (::fsync(fd) != 0) throwIoError(errno);
+    if (int e = sys::syncFile(file)) throwIoError(e);
 }
 
-void closeDescriptor(int& fd) {
-    if (fd < 0) return;
-    const int rc = ::close(fd);
-    fd = -1;
-    if (rc != 0) throwIoError(errno);
+void closeDescriptor(sys::FileHandle& file) {
+    if (int e = sys::closeFile(file)) throwIoError(e);
 }
 
 } // namespace kal

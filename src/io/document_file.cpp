@@ -1,11 +1,11 @@
 #include "io/document_file.h"
 
 #include "io/file_ops.h"
+#include "io/system_calls.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <unistd.h>
 
 namespace kal {
 
@@ -15,7 +15,7 @@ std::string uniqueSuffix() {
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t v =
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        (static_cast<std::uint64_t>(::getpid()) << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
+        (sys::processId() << 32) ^ (++counter * 0x9E3779B97F4A7C15ull);
     static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::string s;
     for (int i = 0; i < 8; ++i, v /= 36)
@@ -32,9 +32,9 @@ KaloviraError namingFile(const KaloviraError& e, const std::string& path) {
 }
 
 std::string createBeside(const std::string& path, unsigned mode, std::optional<NewFile>& file) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t nameAt = sys::nameStart(path);
+    const std::string folder = path.substr(0, nameAt);
+    std::string name = path.substr(nameAt);
     if (name.size() > 200) name.resize(200); // the suffix must still fit the file system's limit
     for (int attempt = 0;; ++attempt) {
         std::string tempPath = folder;

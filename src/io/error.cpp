@@ -23,7 +23,9 @@ std::string ioErrorMessage(int e) {
     case ETXTBSY:
         return msg::AccessDenied;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
         return msg::DiskFull;
     default:

@@ -4,87 +4,69 @@
 #include "io/error.h"
 #include "io/file_hooks.h"
 #include "io/new_file.h"
+#include "io/system_calls.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kal {
 
 namespace {
-std::string directoryOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+#ifdef _WIN32
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
 } // namespace
 
 void renameFile(const std::string& from, const std::string& to) {
     if (int e = injectedFault(FileOp::Rename)) throwIoError(e);
-    if (::rename(from.c_str(), to.c_str()) != 0) throwIoError(errno);
+    if (const int e = sys::renamePath(from, to)) throwIoError(e);
 }
 
 void removeFile(const std::string& path) {
     if (int e = injectedFault(FileOp::Remove)) throwIoError(e);
-    if (::unlink(path.c_str()) != 0) throwIoError(errno);
+    if (const int e = sys::removePath(path)) throwIoError(e);
 }
 
 void syncDirectoryOf(const std::string& path) {
     if (int e = injectedFault(FileOp::Sync)) throwIoError(e);
-    int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) throwIoError(errno);
-    int rc = ::fsync(fd);
-    int e = errno;
-    ::close(fd);
-    // Some file systems cannot sync a directory; there is nothing more to make durable then.
-    if (rc != 0 && e != EINVAL && e != ENOTSUP) throwIoError(e);
+    if (const int e = sys::syncFolder(sys::folderOf(path))) throwIoError(e);
 }
 
 void syncRemovalOf(const std::string& path) {
-    int fd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    sys::syncFolder(sys::folderOf(path));
 }
 
 int readWholeFile(const std::string& path, std::string& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    sys::FileHandle file;
+    if (const int e = sys::openFile(path, {}, file)) return e;
     char buf[4096];
     int failure = 0;
-    while (true) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = errno;
-            break;
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
+    for (std::uint64_t at = 0;;) {
+        std::size_t n = 0;
+        if ((failure = sys::readAt(file, buf, sizeof buf, at, n)) != 0 || n == 0) break;
+        out.append(buf, n);
+        at += n;
     }
-    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (const int e = sys::closeFile(file); e != 0 && failure == 0) failure = e;
     return failure;
 }
 
 void replaceFileContents(const std::string& path, const std::string& bytes) {
     std::string target = path;
-    struct stat st {};
+    FileFacts facts;
     // A link the user made (a settings file kept elsewhere) is followed; one someone else
     // planted at the name is replaced like any file.
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid == ::geteuid()) {
-        std::error_code ec;
-        const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
-        if (!ec) target = resolved.string();
+    if (sys::factsAtPath(path, false, facts) == 0 && facts.symlink &&
+        facts.owner == sys::currentUser()) {
+        std::string resolved;
+        if (sys::resolvedPath(path, resolved) == 0) target = resolved;
     }
     std::optional<unsigned> mode;
-    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    if (sys::factsAtPath(target, false, facts) == 0 && facts.regular)
+        mode = facts.permissions & 07777;
 
     std::optional<DocumentFile> f;
     try {
@@ -99,90 +81,87 @@ void replaceFileContents(const std::string& path, const std::string& bytes) {
 }
 
 std::string executableDirectory() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
+    const std::string exe = sys::executablePath();
+    return exe.empty() ? exe : exe.substr(0, sys::nameStart(exe) - 1);
 }
 
 std::string homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::string buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384, '\0');
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        !found->pw_dir)
-        return {};
-    return found->pw_dir;
+    return sys::homeFolder();
+}
+
+std::string configFolderSetting() {
+    return sys::environmentValue(sys::kConfigFolderVariable);
+}
+
+std::size_t fileNameStart(std::string_view path) {
+    return sys::nameStart(path);
+}
+
+bool isAbsolutePath(std::string_view path) {
+    return sys::isAbsolutePath(path);
 }
 
 bool isWritableFile(const std::string& path) {
-    return ::access(path.c_str(), W_OK) == 0;
+    return sys::mayWrite(path);
 }
 
 void createFolderOf(const std::string& path) {
-    const std::string folder = directoryOf(path);
+    const std::string folder = sys::folderOf(path);
     // Each prefix from the root down; a missing parent is made before its child.
-    for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    for (std::size_t end = folder.find_first_of(kSeparators, 1);;
+         end = folder.find_first_of(kSeparators, end + 1)) {
         const std::string prefix = folder.substr(0, end);
-        struct stat st {};
-        if (::stat(prefix.c_str(), &st) != 0) {
+        FileFacts facts;
+        if (sys::factsAtPath(prefix, true, facts) != 0) {
             if (int e = injectedFault(FileOp::Create)) throwIoError(e);
-            if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) throwIoError(errno);
+            if (const int e = sys::makeFolder(prefix); e != 0 && e != EEXIST) throwIoError(e);
         }
         if (end == std::string::npos) break;
     }
 }
 
 bool isTerminal(int fd) {
-    return ::isatty(fd) == 1;
+    return sys::isTerminal(fd);
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return sys::programArguments(argc, argv);
+}
+
+void prepareStandardStreams() {
+    sys::prepareStandardStreams();
 }
 
 bool fileExists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    FileFacts facts;
+    return sys::factsAtPath(path, false, facts) == 0;
 }
-
-FileFacts factsOf(const struct stat& st); // byte_file.cpp
 
 bool factsAt(const std::string& path, FileFacts& facts) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    facts = factsOf(st);
-    return true;
+    return sys::factsAtPath(path, false, facts) == 0;
 }
 
-std::uint32_t currentUserId() {
-    return static_cast<std::uint32_t>(::geteuid());
+OwnerId currentUserId() {
+    return sys::currentUser();
 }
 
 bool renameIfFree(const std::string& from, const std::string& to) {
     if (int e = injectedFault(FileOp::Rename)) throwIoError(e);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    const int e = errno;
-    if (e == EEXIST) return false;
-    if (e != EINVAL && e != ENOSYS) throwIoError(e);
-    // A file system without the flag: a hard link is made only where nothing lies.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-        if (errno == EEXIST) return false;
-        throwIoError(errno);
-    }
-    ::unlink(from.c_str());
-    return true;
+    bool renamed = false;
+    if (const int e = sys::renameIfNothingAt(from, to, renamed)) throwIoError(e);
+    return renamed;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    FileFacts fa, fb;
+    if (sys::factsAtPath(a, true, fa) != 0 || sys::factsAtPath(b, true, fb) != 0) return false;
+    return fa.device == fb.device && fa.inode == fb.inode;
 }
 
 void copyPermissions(const std::string& from, const std::string& to) {
-    struct stat st {};
-    if (::stat(from.c_str(), &st) != 0) throwIoError(errno);
-    if (::chmod(to.c_str(), st.st_mode & 07777) != 0) throwIoError(errno);
+    FileFacts facts;
+    if (const int e = sys::factsAtPath(from, true, facts)) throwIoError(e);
+    if (const int e = sys::setPathPermissions(to, facts.permissions & 07777)) throwIoError(e);
 }
 
 } // namespace kal

@@ -4,6 +4,8 @@
 #include "io/file_stamp.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kal {
 
@@ -26,22 +28,36 @@ void replaceFileContents(const std::string& path, const std::string& bytes);
 
 // The folder of the running program.
 std::string executableDirectory();
-// The user's home folder: $HOME, else the user's entry in the password database; empty when
-// neither names one.
+// The user's home folder: $HOME, else the user's entry in the password database (Windows: the
+// user's profile folder); empty when neither names one.
 std::string homeDirectory();
+// The folder for the user's own configuration files as the environment names it:
+// $XDG_CONFIG_HOME, on Windows %APPDATA%; empty when unset.
+std::string configFolderSetting();
+// Where the name of the file begins in `path`: after the last separator of this system ('/';
+// on Windows also '\\' and a drive's colon).
+std::size_t fileNameStart(std::string_view path);
+// "/…"; on Windows also "\…", "C:\…" and "C:/…".
+bool isAbsolutePath(std::string_view path);
 // The file exists and this process may write to it.
 bool isWritableFile(const std::string& path);
 // Creates the folder `path` is in, with its missing parents, open to the owner only (as a
 // user's configuration folder is); folders that exist stay as they are.
 void createFolderOf(const std::string& path);
-// Standard input (0) or an output stream (1, 2) is a terminal.
+// Standard input (0) or an output stream (1, 2) is a terminal (on Windows a console).
 bool isTerminal(int fd);
+// The program's arguments after its name, as UTF-8 (on Windows taken from the UTF-16 command
+// line, whatever the console's code page).
+std::vector<std::string> programArguments(int argc, char** argv);
+// Standard streams pass bytes as they are (no CR LF made of LF on Windows) and a console shows
+// and reads UTF-8.
+void prepareStandardStreams();
 
 bool fileExists(const std::string& path);
 // The facts of what lies at `path` itself (a link is not followed); false when nothing does.
 bool factsAt(const std::string& path, FileFacts& facts);
-// The user id this program runs as.
-std::uint32_t currentUserId();
+// The user this program runs as.
+OwnerId currentUserId();
 // Renames only when nothing lies at `to` yet; false (and nothing renamed) when something does.
 bool renameIfFree(const std::string& from, const std::string& to);
 // True when both paths exist and name the same file (also through links).

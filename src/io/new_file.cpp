@@ -5,9 +5,6 @@
 #include "io/file_hooks.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kal {
 
@@ -15,13 +12,15 @@ NewFile::NewFile(const std::string& path, unsigned mode) : path_(path) {
     if (path.empty() || path.find('\0') != std::string::npos)
         throw KaloviraError(msg::InvalidFileName);
     if (int e = injectedFault(FileOp::Create)) throwIoError(e);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 static_cast<mode_t>(mode));
-    if (fd_ < 0) throwIoError(errno);
+    sys::OpenRequest request;
+    request.access = sys::Access::Write;
+    request.creation = sys::Creation::New;
+    request.permissions = mode;
+    if (const int e = sys::openFile(path, request, file_)) throwIoError(e);
 }
 
 NewFile::~NewFile() {
-    if (fd_ >= 0) ::close(fd_);
+    sys::closeFile(file_);
 }
 
 void NewFile::write(std::string_view bytes) {
@@ -43,57 +42,60 @@ void NewFile::flush() {
 
 void NewFile::writeAll(std::string_view bytes) {
     std::size_t done = 0;
-    writeFully(fd_, bytes, done);
+    writeFully(file_, bytes, done);
     written_ += done;
 }
 
 void NewFile::sync() {
     flush();
-    syncDescriptor(fd_);
+    syncDescriptor(file_);
 }
 
 void NewFile::close() {
-    if (fd_ < 0) return;
+    if (!file_.isOpen()) return;
     flush();
-    closeDescriptor(fd_);
+    closeDescriptor(file_);
 }
 
 void NewFile::setPermissions(unsigned mode) {
-    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) throwIoError(errno);
+    if (const int e = sys::setFilePermissions(file_, mode)) throwIoError(e);
 }
 
 std::uint64_t NewFile::device() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwIoError(errno);
-    return static_cast<std::uint64_t>(st.st_dev);
+    FileFacts f;
+    if (const int e = sys::factsOfFile(file_, f)) throwIoError(e);
+    return f.device;
 }
 
 std::uint64_t NewFile::inode() const {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) throwIoError(errno);
-    return static_cast<std::uint64_t>(st.st_ino);
+    FileFacts f;
+    if (const int e = sys::factsOfFile(file_, f)) throwIoError(e);
+    return f.inode;
 }
 
 void rewriteInPlace(const std::string& path, std::string_view bytes) {
     if (int e = injectedFault(FileOp::Create)) throwIoError(e);
-    int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throwIoError(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+    sys::FileHandle file;
+    sys::OpenRequest request;
+    request.access = sys::Access::Write;
+    request.noFollow = true;
+    if (const int e = sys::openFile(path, request, file)) throwIoError(e);
+    FileFacts f;
+    if (sys::factsOfFile(file, f) != 0 || !f.regular) {
+        sys::closeFile(file);
         throw KaloviraError(msg::AccessDenied, ErrorKind::InputOutput, EACCES);
     }
     try {
         if (int e = injectedFault(FileOp::Truncate)) throwIoError(e);
-        if (::ftruncate(fd, 0) != 0) throwIoError(errno);
+        if (const int e = sys::resizeFile(file, 0)) throwIoError(e);
         std::size_t done = 0;
-        writeFully(fd, bytes, done);
-        syncDescriptor(fd);
+        writeFully(file, bytes, done);
+        syncDescriptor(file);
     } catch (...) {
-        ::close(fd);
+        sys::closeFile(file);
         throw;
     }
-    closeDescriptor(fd);
+    closeDescriptor(file);
 }
 
 } // namespace kal

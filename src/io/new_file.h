@@ -3,6 +3,8 @@
 // asks the fault hook, a failure throws KaloviraError. It is made new: a file or link already at
 // the name is never opened through (EEXIST). The destructor closes a file left open without
 // flushing: a file abandoned on a failure is not completed.
+#include "io/system_calls.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@ namespace kal {
 
 class NewFile {
   public:
-    // `mode`: permission bits of the new file (the umask applies).
+    // `mode`: permission bits of the new file (the umask applies; see sys::OpenRequest for
+    // Windows).
     explicit NewFile(const std::string& path, unsigned mode = 0666);
     ~NewFile();
     NewFile(const NewFile&) = delete;
@@ -36,7 +39,7 @@ class NewFile {
     void writeAll(std::string_view bytes);
     static constexpr std::size_t kFlushAt = 1 << 20;
     std::string path_;
-    int fd_ = -1;
+    sys::FileHandle file_;
     std::uint64_t written_ = 0;
     std::string buffer_;
 };

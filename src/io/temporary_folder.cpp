@@ -1,42 +1,57 @@
 #include "io/temporary_folder.h"
 
 #include "io/error.h"
+#include "io/system_calls.h"
 
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <random>
+#include <vector>
 
 namespace kal {
 
-namespace fs = std::filesystem;
+namespace {
+[[noreturn]] void failIn(int errnoValue, const std::string& folder) {
+    KaloviraError e(ioErrorMessage(errnoValue), ErrorKind::InputOutput, errnoValue);
+    e.setFile(folder);
+    throw e;
+}
+} // namespace
 
 TemporaryFolder::TemporaryFolder() {
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) throw KaloviraError(ioErrorMessage(ec.value()), ErrorKind::InputOutput, ec.value());
+    const std::string base = sys::temporaryFolderBase();
+    if (base.empty()) throw KaloviraError("Kein Ordner für temporäre Dateien bekannt");
+    const std::string prefix =
+        sys::nameStart(base) == base.size() ? base : base + sys::kPathSeparator;
     std::mt19937_64 rng(
         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path candidate = base / ("kalovira-" + std::to_string(rng() % 1000000000000ull));
+        const std::string candidate =
+            prefix + "kalovira-" + std::to_string(rng() % 1000000000000ull);
         // Made new, never one that is there already (another user may have put it there).
-        if (fs::create_directory(candidate, ec)) {
-            fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace, ec);
-            folder_ = candidate.string();
+        const int e = sys::makeFolder(candidate);
+        if (e == 0) {
+            folder_ = candidate;
             return;
         }
-        if (ec && ec != std::errc::file_exists)
-            throw KaloviraError(ioErrorMessage(ec.value()), ErrorKind::InputOutput, ec.value());
+        if (e != EEXIST) failIn(e, base);
     }
-    throw KaloviraError("Kein freier Name für einen temporären Ordner in " + base.string());
+    KaloviraError e("Kein freier Name für einen temporären Ordner in " + base);
+    e.setFile(base);
+    throw e;
 }
 
 TemporaryFolder::~TemporaryFolder() {
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
+    // Only files of this process lie in it.
+    std::vector<std::string> names;
+    sys::folderEntries(folder_, names);
+    for (const std::string& name : names)
+        sys::removePath(path(name));
+    sys::removeFolder(folder_);
 }
 
 std::string TemporaryFolder::path(const std::string& name) const {
-    return (fs::path(folder_) / name).string();
+    return folder_ + sys::kPathSeparator + name;
 }
 
 } // namespace kal

@@ -1,6 +1,7 @@
 #pragma once
-// A folder of this process in the system's temporary folder, which only the user may enter,
-// removed with everything in it when the object goes.
+// A folder of this process in the system's temporary folder, which only the user may enter (on
+// Windows it takes the access list of the user's own temporary folder), removed with the files
+// in it when the object goes.
 #include <string>
 
 namespace kal {

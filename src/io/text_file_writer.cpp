@@ -5,19 +5,18 @@
 #include "io/file_hooks.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kal {
 
-int openForAppend(const std::string& path) {
+sys::FileHandle openForAppend(const std::string& path) {
     if (path.empty()) throw KaloviraError(msg::InvalidFileName);
     if (int e = injectedFault(FileOp::Create)) throwIoError(e);
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        const int e = errno;
+    sys::FileHandle file;
+    sys::OpenRequest request;
+    request.access = sys::Access::Append;
+    request.creation = sys::Creation::OpenOrCreate;
+    request.noFollow = true;
+    if (const int e = sys::openFile(path, request, file)) {
         if (e == ELOOP)
             throw KaloviraError("Die Datei " + path +
                                     " ist eine symbolische Verknüpfung; an sie wird nichts "
@@ -25,14 +24,14 @@ int openForAppend(const std::string& path) {
                                 ErrorKind::Refused, e);
         throw namingFile(KaloviraError(ioErrorMessage(e), ErrorKind::InputOutput, e), path);
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-        ::close(fd);
+    FileFacts f;
+    if (sys::factsOfFile(file, f) != 0 || !f.regular || f.links != 1) {
+        sys::closeFile(file);
         throw KaloviraError("Die Datei " + path +
                             " ist keine gewöhnliche Datei mit nur einem Namen; an sie wird nichts "
                             "angehängt, es wurde nichts geändert");
     }
-    return fd;
+    return file;
 }
 
 TextFileWriter::TextFileWriter(const std::string& path, Mode mode) : path_(path) {
@@ -40,17 +39,17 @@ TextFileWriter::TextFileWriter(const std::string& path, Mode mode) : path_(path)
     if (mode == Mode::Create)
         document_.emplace(path);
     else
-        fd_ = openForAppend(path);
+        appended_ = openForAppend(path);
     buffer_.reserve(kFlushAt + 4096);
 }
 
 TextFileWriter::~TextFileWriter() {
-    if (fd_ >= 0) {
+    if (appended_.isOpen()) {
         try {
             flush();
         } catch (...) {
         }
-        ::close(fd_);
+        sys::closeFile(appended_);
     }
 }
 
@@ -67,7 +66,7 @@ void TextFileWriter::flush() {
     }
     std::size_t done = 0;
     try {
-        writeFully(fd_, buffer_, done);
+        writeFully(appended_, buffer_, done);
     } catch (...) {
         buffer_.erase(0, done); // what was written is not written again
         throw;
@@ -82,15 +81,14 @@ void TextFileWriter::close() {
         document_->close();
         return;
     }
-    if (fd_ < 0) return;
+    if (!appended_.isOpen()) return;
     try {
         flush();
     } catch (...) {
-        ::close(fd_);
-        fd_ = -1;
+        sys::closeFile(appended_);
         throw;
     }
-    closeDescriptor(fd_);
+    closeDescriptor(appended_);
 }
 
 void TextFileWriter::closeAs(const std::string& otherPath) {
@@ -100,15 +98,13 @@ void TextFileWriter::closeAs(const std::string& otherPath) {
 
 void TextFileWriter::sync() {
     flush();
-    if (fd_ >= 0) syncDescriptor(fd_);
+    if (appended_.isOpen()) syncDescriptor(appended_);
 }
 
 void TextFileWriter::discard() {
     buffer_.clear();
     document_.reset();
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
+    sys::closeFile(appended_);
 }
 
 } // namespace kal

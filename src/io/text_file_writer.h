@@ -41,13 +41,12 @@ class TextFileWriter {
     static constexpr std::size_t kFlushAt = 1 << 16;
     std::string path_;
     std::optional<DocumentFile> document_;
-    int fd_ = -1; // appended file
+    sys::FileHandle appended_;
     std::string buffer_;
 };
 
 // Opens `path` for appending (creating it when missing), only when it is a regular file with
-// one name and no link at its name; otherwise refused with a message naming it. Returns the
-// descriptor.
-int openForAppend(const std::string& path);
+// one name and no link at its name; otherwise refused with a message naming it.
+sys::FileHandle openForAppend(const std::string& path);
 
 } // namespace kal

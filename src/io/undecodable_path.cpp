@@ -1,10 +1,9 @@
 #include "io/undecodable_path.h"
 
+#include "io/system_calls.h"
+
 #include <algorithm>
-#include <dirent.h>
-#include <memory>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 namespace kal {
@@ -14,8 +13,8 @@ namespace {
 constexpr std::string_view kReplacement = "\xef\xbf\xbd";
 
 bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    FileFacts facts;
+    return sys::factsAtPath(path, false, facts) == 0;
 }
 
 // Length of the valid UTF-8 sequence at name[i], or 0.
@@ -59,13 +58,12 @@ bool fits(std::string_view shown, std::string_view entry) {
 }
 
 std::string onlyFittingEntry(const std::string& folder, const std::string& shown) {
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                  ::closedir);
-    if (!dir) return shown;
+    std::vector<std::string> names;
+    if (sys::folderEntries(folder.empty() ? "." : folder, names) != 0) return shown;
     std::string found;
     int count = 0;
-    while (const dirent* e = ::readdir(dir.get())) {
-        if (fits(shown, e->d_name) && ++count == 1) found = e->d_name;
+    for (const std::string& name : names) {
+        if (fits(shown, name) && ++count == 1) found = name;
     }
     return count == 1 ? found : shown;
 }

@@ -40,7 +40,7 @@ void notice(const std::string& text) {
 }
 
 // Why a journal lying at the name must not be applied ("" when it may).
-std::string distrust(const FileFacts& j, std::uint32_t fileOwner) {
+std::string distrust(const FileFacts& j, const OwnerId& fileOwner) {
     if (j.symlink) return "es ist eine symbolische Verknüpfung";
     if (!j.regular) return "es ist keine gewöhnliche Datei";
     if (j.links != 1) return "es hat mehrere Namen";
@@ -74,7 +74,7 @@ constexpr const char* kWriteProtected =
 // The protocol goes back to its length before, if it is still the file the change appended to
 // and belongs to whoever wrote the journal.
 void restoreProtocol(const JournalRecord& r, const std::string& realPath,
-                     std::uint32_t journalOwner) {
+                     const OwnerId& journalOwner) {
     if (!r.protocol) return;
     const std::string path = protocolPath(realPath);
     FileFacts p;
@@ -125,8 +125,7 @@ void planWrites(ChangePlan& plan, const std::vector<BlockPatch>& patches) {
 }
 
 std::string journalPath(const std::string& realPath) {
-    const std::size_t slash = realPath.find_last_of('/');
-    const std::size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameAt = fileNameStart(realPath);
     const std::string_view name = std::string_view(realPath).substr(nameAt);
     // ".journal" after a name near the file system's limit would make every change fail.
     if (name.size() + 25 <= kMaxName) return realPath + ".journal";

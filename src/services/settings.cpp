@@ -98,8 +98,7 @@ void saveNumbers(const std::string& iniPath, const NumberSection<Values, N>& sec
 } // namespace
 
 std::string settingsPathFor(const std::string& executablePath) {
-    std::size_t slash = executablePath.find_last_of('/');
-    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameStart = fileNameStart(executablePath);
     std::size_t dot = executablePath.find_last_of('.');
     // A leading dot names a hidden file; it does not start an extension.
     if (dot == std::string::npos || dot <= nameStart) return executablePath + ".INI";

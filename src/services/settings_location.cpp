@@ -3,8 +3,6 @@
 #include "io/file_ops.h"
 #include "services/settings.h"
 
-#include <cstdlib>
-
 namespace kal {
 
 namespace {
@@ -21,7 +19,7 @@ std::string chooseSettingsFile(const SettingsPlaces& places) {
     if (places.besideProgramWritable) return places.besideProgram;
     // A relative XDG_CONFIG_HOME is invalid and ignored, as with every program that follows
     // the XDG base directories.
-    if (!places.xdgConfigHome.empty() && places.xdgConfigHome.front() == '/')
+    if (isAbsolutePath(places.xdgConfigHome))
         return inFolder(places.xdgConfigHome, kUserSettingsName);
     if (!places.home.empty()) return inFolder(inFolder(places.home, ".config"), kUserSettingsName);
     return places.besideProgram;
@@ -31,7 +29,7 @@ std::string settingsFileFor(const std::string& programPath) {
     SettingsPlaces places;
     places.besideProgram = settingsPathFor(programPath);
     places.besideProgramWritable = isWritableFile(places.besideProgram);
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) places.xdgConfigHome = xdg;
+    places.xdgConfigHome = configFolderSetting();
     places.home = homeDirectory();
     return chooseSettingsFile(places);
 }

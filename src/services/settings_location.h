@@ -2,7 +2,8 @@
 // Where the settings file is, one answer for the editor and the command line. A copy of the
 // program that carries its own writable settings file beside it (a portable copy) keeps using
 // that file; an installed program, whose folder an ordinary user cannot write to, uses the
-// user's own file in the XDG configuration folder instead, made on the first save.
+// user's own file in the XDG configuration folder (on Windows %APPDATA%) instead, made on the
+// first save.
 #include <string>
 
 namespace kal {
@@ -13,7 +14,7 @@ inline constexpr const char* kUserSettingsName = "KALOVIRAinBEB.INI";
 struct SettingsPlaces {
     std::string besideProgram;          // the settings file beside the executable
     bool besideProgramWritable = false; // it exists and may be written to
-    std::string xdgConfigHome;          // $XDG_CONFIG_HOME as set, empty when unset
+    std::string xdgConfigHome;          // $XDG_CONFIG_HOME (%APPDATA%) as set, empty when unset
     std::string home;                   // the user's home folder, empty when unknown
 };
 

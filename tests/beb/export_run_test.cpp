@@ -137,7 +137,9 @@ TEST(ExportRun, DamagedBlocksStopAfterTheCompleteStations) {
         const auto partial = dir.path("D.BEB.unvollständig");
         if (stopped) {
             EXPECT_EQ(kaltest::readFile(dir.path("D.BEB")), earlier);
-            EXPECT_NE(r.error.find(partial.string()), std::string::npos) << r.error;
+            EXPECT_NE(r.error.find(dir.path("D.BEB").string() + ".unvollständig"),
+                      std::string::npos)
+                << r.error;
         }
         const auto lines =
             bebtest::crLfLines(kaltest::readFile(stopped ? partial : dir.path("D.BEB")));

@@ -113,6 +113,9 @@ std::string completed(const std::string& script, const std::string& typed) {
 }
 
 TEST(BashCompletion, OffersCommandsOptionsAndFiles) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the completion is for bash, which Windows does not have";
+#endif
     TempDir dir;
     const std::string script = dir.path("kalovira.bash").string();
     {

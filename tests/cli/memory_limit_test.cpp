@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -64,8 +65,13 @@ Outcome runLimited(const std::vector<std::string>& args, rlim_t bytes) {
 }
 
 } // namespace
+#endif
 
 TEST(CliMemoryLimit, RunningOutOfMemoryEndsWithAMessageNotAnAbort) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs fork and an address-space limit (setrlimit); a Windows job's memory "
+                    "limit is not enforced under Wine";
+#else
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit tried here";
 #endif
@@ -103,4 +109,5 @@ TEST(CliMemoryLimit, RunningOutOfMemoryEndsWithAMessageNotAnAbort) {
         EXPECT_TRUE(outOfMemory) << args[0];
         EXPECT_TRUE(ranThrough) << args[0];
     }
+#endif
 }

@@ -14,7 +14,7 @@ TEST(CliSketch, WritesThePictureAndNeverOverTheMeasurements) {
     const std::string bytes = kaltest::fileOf({a});
     const std::string path = dir.write("NETZ.BIN", bytes);
 
-    CliRun ok = runCli({"sketch", path, dir.path("NETZ.svg")});
+    CliRun ok = runCli({"sketch", path, dir.path("NETZ.svg").string()});
     EXPECT_EQ(ok.status, 0) << ok.err;
     const std::string svg = kaltest::readFile(dir.path("NETZ.svg"));
     EXPECT_NE(svg.find(">B</text>"), std::string::npos);

@@ -2,14 +2,13 @@
 #include "editor/editor.h"
 #include "editor_session.h"
 #include "services/settings.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace kal;
 using namespace kaltest;
@@ -163,7 +162,7 @@ TEST(EditorExport, AStopAtADamagedBlockKeepsWhatWasReadUnderANameThatSaysSo) {
                                        "Stelle steht in " +
                                        beb + ".unvollständig\nDatei: " + s.path});
     EXPECT_FALSE(std::filesystem::exists(beb));
-    EXPECT_NE(readFile(beb + ".unvollständig").find('A'), std::string::npos);
+    EXPECT_NE(readFile(s.dir.path("E.BEB.unvollständig")).find('A'), std::string::npos);
     EXPECT_FALSE(s.ui.busy);
     EXPECT_EQ(fieldText(s.st().PS.sNR), "A");
 }
@@ -195,10 +194,10 @@ TEST(EditorRecentFiles, RememberedNewestFirstAndTheDialogStartsBesideTheLast) {
 // A file the user may read but not write is shown for viewing: the title says so and editing
 // stays locked. Root may write any file, so this runs as an ordinary user.
 TEST(EditorOpenWriteProtected, IsShownAndEditingStaysLocked) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write any file";
     EditorSession s;
     const std::string path = s.dir.write("RO.BIN", fileOf({simpleStation("A", 2)}));
-    ::chmod(path.c_str(), 0444);
+    makeReadOnly(path);
     s.ui.files.push_back(path);
     s.ed.ToolButton1Click();
     EXPECT_TRUE(s.ui.errors.empty());

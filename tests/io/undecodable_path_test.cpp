@@ -14,6 +14,10 @@ namespace {
 const std::string kShown = "\xef\xbf\xbd";
 
 TEST(UndecodablePath, ANameShownWithReplacementFindsItsFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names that are no UTF-8 exist only on POSIX systems; Windows names are "
+                    "UTF-16";
+#endif
     TempDir dir;
     std::string base = dir.path("").string();
     if (base.back() == '/') base.pop_back();
@@ -56,6 +60,10 @@ TEST(UndecodablePath, ANameShownWithReplacementFindsItsFile) {
 
 // Many undecodable bytes in a name that almost fits must not make the search explode.
 TEST(UndecodablePath, ManyReplacementsStayQuick) {
+#ifdef _WIN32
+    GTEST_SKIP() << "file names that are no UTF-8 exist only on POSIX systems; Windows names are "
+                    "UTF-16";
+#endif
     TempDir dir;
     std::string base = dir.path("").string();
     if (base.back() == '/') base.pop_back();

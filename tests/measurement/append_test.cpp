@@ -1,11 +1,13 @@
 #include "io/error.h"
 #include "measurement/append.h"
 #include "measurement/safe_change.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 
 using namespace kal;
 using namespace kaltest;
@@ -95,7 +97,12 @@ TEST(ImportKalovirabin, RefusesOrFailsWithoutChangingTheDestination) {
         const char* says;
     };
     const std::string link = dir.path("LINK.BIN").string();
-    std::filesystem::create_symlink(dest, link);
+    const bool linked = symbolicLinksCanBeMade();
+    if (linked)
+        std::filesystem::create_symlink(dest, link);
+    else
+        std::cout << "The case through a link is left out: this system makes no symbolic links "
+                     "(Wine lacks CreateSymbolicLinkW)\n";
     const Case cases[] = {
         {"no file open", "", fileOf({kA2}), "", "Keine Messdatei geöffnet"},
         {"the file itself", dest, "", dest, "nicht an sich selbst"},
@@ -106,6 +113,7 @@ TEST(ImportKalovirabin, RefusesOrFailsWithoutChangingTheDestination) {
         {"missing source", dest, "", dir.path("NONE.BIN").string(), msg::FileNotFound},
     };
     for (const Case& c : cases) {
+        if (!linked && c.srcArg == link) continue;
         SCOPED_TRACE(c.name);
         dir.write("DEST.BIN", destBytes);
         std::string src = c.srcArg.empty() ? dir.write("SRC.BIN", c.srcBytes) : c.srcArg;

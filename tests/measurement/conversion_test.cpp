@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sys/stat.h>
 
 using namespace kal;
 using namespace kaltest;
@@ -96,7 +95,9 @@ TEST(ModifyKalovirabin, YesReplacesTheSourceKeepingItsPermissions) {
     BinBuilder v1;
     v1.stationV1(oldStation("S1", 2));
     const std::string path = dir.write("OLD.BIN", v1.bytes());
-    ::chmod(path.c_str(), 0640);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    // As the system keeps them (on Windows only the read-only attribute).
+    const auto permissions = std::filesystem::status(path).permissions();
     Calls calls;
     calls.answer = true;
     EXPECT_EQ(convert(path, calls), ConversionOutcome::Converted);
@@ -104,9 +105,7 @@ TEST(ModifyKalovirabin, YesReplacesTheSourceKeepingItsPermissions) {
     v2.station(converted(oldStation("S1", 2)));
     EXPECT_EQ(readFile(path), v2.bytes());
     EXPECT_FALSE(std::filesystem::exists(dir.path("OLD.$$$")));
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), permissions);
 }
 
 TEST(ModifyKalovirabin, EmptySourceStillAsksAndYesEmptiesIt) {

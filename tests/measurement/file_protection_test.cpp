@@ -14,8 +14,10 @@
 
 #include <filesystem>
 #include <functional>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/types.h>
+#endif
 
 using namespace kal;
 using namespace kaltest;
@@ -97,9 +99,14 @@ TEST(FileProtection, OnlyRegularFilesAreChanged) {
     const std::string src = dir.write("S.BIN", fileOf({kA}));
     const std::string folder = dir.path("FOLDER.BIN").string();
     std::filesystem::create_directory(folder);
+#ifdef _WIN32
+    // Windows keeps no pipes in folders; the null device has its reserved name in every folder.
+    for (const std::string& target : {folder, std::string("NUL")}) {
+#else
     const std::string fifo = dir.path("PIPE.BIN").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& target : {folder, fifo, std::string("/dev/null")}) {
+#endif
         SCOPED_TRACE(target);
         for (int op = 0; op < 3; ++op) {
             try {

@@ -4,12 +4,12 @@
 #include "measurement/station_delete.h"
 #include "measurement/station_write.h"
 #include "records_from_spec.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace kal;
 using namespace kaltest;
@@ -119,7 +119,7 @@ TEST(WriteStationBlock, RefusesToMoveBlocksOnDamagedChains) {
 }
 
 TEST(DeleteStandpunkt, WriteProtectedFileIsRefused) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write any file";
     TempDir dir;
     const std::string bytes = fileOf({kA, kB});
     const std::string path = dir.write("F.BIN", bytes);

@@ -1,10 +1,10 @@
 #include "io/byte_file.h"
 #include "io/error.h"
 #include "measurement/station_index.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 using namespace kal;
 using namespace kaltest;
@@ -97,10 +97,10 @@ TEST(BuildPIndex, DamagedFilesEndWithAMessageAndKeepEntries) {
 
 // Reading needs no write permission: an archived project's files are read as they are.
 TEST(BuildPIndex, WriteProtectedFileIsRead) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write anything";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write anything";
     TempDir dir;
     std::string p = dir.write("ro.BIN", BinBuilder().station(simpleStation("A", 0)).bytes());
-    chmod(p.c_str(), 0444);
+    makeReadOnly(p);
     IndexList index;
     BuildPIndex(p, index);
     EXPECT_EQ(entriesOf(index), (Entries{{"A", 0}}));

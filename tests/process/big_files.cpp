@@ -3,11 +3,18 @@
 #include "support/fixtures.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <set>
 #include <stdexcept>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace kaltest {
 
@@ -111,18 +118,24 @@ void writeBytes(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 void overwriteInPlace(const std::filesystem::path& p, const std::string& bytes) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC);
-    if (fd < 0) throw std::runtime_error("cannot open " + p.string());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            throw std::runtime_error("cannot write " + p.string());
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
+    if (!fileThere(p)) throw std::runtime_error("cannot open " + p.string());
+    writeBytes(p, bytes); // opened with truncation: the same file, as cp writes it
+}
+
+std::uint64_t fileIndexOf(const std::filesystem::path& p) {
+#ifdef _WIN32
+    HANDLE h = CreateFileW(p.wstring().c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const BOOL got = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    return got ? (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+#else
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_ino) : 0;
+#endif
 }
 
 bool fileThere(const std::filesystem::path& p) {
@@ -131,9 +144,11 @@ bool fileThere(const std::filesystem::path& p) {
 }
 
 std::filesystem::path bigFileBase() {
+#ifndef _WIN32
     std::filesystem::path shm = "/dev/shm";
     std::error_code ec;
     if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0) return shm;
+#endif
     return std::filesystem::temp_directory_path();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Multi-megabyte measurement files for the process tests, and what the tests read back.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ void writeBytes(const std::filesystem::path& p, const std::string& bytes);
 void overwriteInPlace(const std::filesystem::path& p, const std::string& bytes);
 
 bool fileThere(const std::filesystem::path& p);
+
+// The file's inode (on Windows its file index); 0 when there is none.
+std::uint64_t fileIndexOf(const std::filesystem::path& p);
 
 // Where the tests keep these files: a RAM-backed directory when there is one. A kill -9
 // leaves the page cache as it was, so the states seen are the same as on disk, and the runs

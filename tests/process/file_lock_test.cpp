@@ -7,14 +7,46 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
+#endif
 
 namespace kaltest {
 namespace {
 
+#ifdef _WIN32
+// An exclusive lock held by this test process as another kalovira holds it: LockFileEx on the
+// one byte at 2^62 that stands for the whole file.
+class HeldLock {
+  public:
+    explicit HeldLock(const std::filesystem::path& p)
+        : file_(CreateFileW(p.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(file_, INVALID_HANDLE_VALUE);
+        OVERLAPPED at{};
+        at.OffsetHigh = 1u << 30;
+        EXPECT_TRUE(
+            LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at));
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+        file_ = INVALID_HANDLE_VALUE;
+    }
+
+  private:
+    HANDLE file_;
+};
+#else
 // An exclusive flock held by this test process, as another program would hold it.
 class HeldLock {
   public:
@@ -32,6 +64,7 @@ class HeldLock {
   private:
     int fd_;
 };
+#endif
 
 class FileLock : public ::testing::Test {
   protected:

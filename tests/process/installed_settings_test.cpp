@@ -2,14 +2,13 @@
 // user's own settings file; a copy with a writable settings file beside it keeps that one.
 #include "process/process_runner.h"
 #include "support/environment_value.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kaltest {
 namespace {
@@ -72,7 +71,7 @@ TEST_F(InstalledSettings, CheckReadsTheSameFileAsTheEditor) {
         {"installed, no XDG_CONFIG_HOME: ~/.config", std::nullopt, kLoose, kStrict, false, true},
         {"portable copy: the file beside it", kLoose, kStrict, kStrict, true, false},
     };
-    EnvironmentValue home("HOME", dir.path("home").string());
+    EnvironmentValue home(kHomeVariable, dir.path("home").string());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::permissions(dir.path("bin"), fs::perms::owner_all, fs::perm_options::add);
@@ -82,7 +81,7 @@ TEST_F(InstalledSettings, CheckReadsTheSameFileAsTheEditor) {
         dir.write("home/.config/KALOVIRAinBEB.INI", c.homeFile);
         // As after an install: the user cannot write to the program's folder.
         if (!c.beside) fs::permissions(dir.path("bin"), fs::perms(0555));
-        EnvironmentValue xdg("XDG_CONFIG_HOME",
+        EnvironmentValue xdg(kConfigFolderVariable,
                              c.xdgSet ? std::optional(dir.path("xdg").string()) : std::nullopt);
         EXPECT_EQ(checkFlagsTheDistance(), c.flagged);
         EXPECT_EQ(gamaTakesTheStrictStdev(), c.flagged);
@@ -90,12 +89,12 @@ TEST_F(InstalledSettings, CheckReadsTheSameFileAsTheEditor) {
 }
 
 TEST_F(InstalledSettings, ReadOnlyFileBesideTheProgramGivesWayToTheUsersFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write to any file";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write to any file";
     dir.write("bin/KALOVIRAinBEB.INI", kLoose);
-    ::chmod(dir.path("bin/KALOVIRAinBEB.INI").c_str(), 0444);
+    makeReadOnly(dir.path("bin/KALOVIRAinBEB.INI"));
     fs::permissions(dir.path("bin"), fs::perms(0555));
     dir.write("xdg/KALOVIRAinBEB.INI", kStrict);
-    EnvironmentValue xdg("XDG_CONFIG_HOME", dir.path("xdg").string());
+    EnvironmentValue xdg(kConfigFolderVariable, dir.path("xdg").string());
     EXPECT_TRUE(checkFlagsTheDistance());
 }
 

@@ -6,25 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace kaltest {
 namespace {
 
 TEST(NotAFile, ReadersRefusePipesAndDevicesWithoutWaiting) {
     TempDir dir;
-    const std::string fifo = dir.path("PIPE.BIN").string();
+#ifdef _WIN32
+    // Windows keeps no pipes in folders; its devices have reserved names in every folder.
+    const std::string fifo = "NUL", null = "NUL", zero = "NUL";
+#else
+    const std::string fifo = dir.path("PIPE.BIN").string(), null = "/dev/null", zero = "/dev/zero";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
     const std::string out = dir.path("").string();
     struct {
         std::vector<std::string> args;
     } cases[] = {
-        {{"list", fifo}},        {{"show", fifo}},
-        {{"verify", fifo}},      {{"check", fifo}},
-        {{"export", fifo}},      {{"csv", fifo, "--output", out + "/PIPE.csv"}},
-        {{"coords", fifo}},      {{"sketch", fifo, out + "/PIPE.svg"}},
-        {{"gama", fifo}},        {{"verify", "/dev/null"}},
-        {{"list", "/dev/zero"}}, {{"coords", "/dev/zero"}},
+        {{"list", fifo}},   {{"show", fifo}},
+        {{"verify", fifo}}, {{"check", fifo}},
+        {{"export", fifo}}, {{"csv", fifo, "--output", out + "/PIPE.csv"}},
+        {{"coords", fifo}}, {{"sketch", fifo, out + "/PIPE.svg"}},
+        {{"gama", fifo}},   {{"verify", null}},
+        {{"list", zero}},   {{"coords", zero}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);

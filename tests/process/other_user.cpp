@@ -1,3 +1,4 @@
+#ifndef _WIN32 // Windows: see second_user_test.cpp
 #include "process/other_user.h"
 
 #include <cerrno>
@@ -35,3 +36,4 @@ bool asUser(const OtherUser& user, const std::function<void()>& act) {
 }
 
 } // namespace kaltest
+#endif

@@ -1,6 +1,7 @@
 #pragma once
-// Runs the built kalovira program as a real process: stdin from /dev/null, stdout and
-// stderr into files, killed with SIGKILL on request, always waited for.
+// Runs the built kalovira program as a real process: stdin from /dev/null (NUL), stdout and
+// stderr into files, killed on request (SIGKILL; on Windows TerminateProcess), always waited
+// for. process_runner_posix.cpp and process_runner_windows.cpp start, stop and kill.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,7 +14,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Finished {
     int exitCode = -1; // -1 when ended by a signal
-    int signal = 0;
+    int signal = 0;    // on Windows 9 (as SIGKILL) when TerminateProcess ended it
     bool timedOut = false;
     std::string out, err;
     double seconds = 0; // from the start to the end as seen here
@@ -39,18 +40,22 @@ class KaloviraProcess {
     Finished killAt(Clock::time_point at);
     // Waits for the end; after timeoutSeconds the process is killed and timedOut set.
     Finished wait(double timeoutSeconds = 20);
-    // Stops the process again and again (SIGSTOP, up to maxPauseMicros apart, the pauses drawn
-    // from pauseSeed) and asks `caught` about the state it left on disk. The first time it says
-    // yes, the process gets SIGKILL while still stopped, so the kill lands exactly in that
-    // state. Returns whether that happened before the process ended or timeoutSeconds passed;
-    // the process is reaped.
+    // Stops the process again and again (SIGSTOP; on Windows NtSuspendProcess, which stops its
+    // threads a moment later), up to maxPauseMicros apart, the pauses drawn from pauseSeed, and
+    // asks `caught` about the state it left on disk. The first time it says yes, the process is
+    // killed while still stopped, so the kill lands in that state. Returns whether that happened
+    // before the process ended or timeoutSeconds passed; the process is reaped.
     bool killWhen(const std::function<bool()>& caught, int maxPauseMicros, unsigned pauseSeed,
                   double timeoutSeconds = 20);
 
   private:
+#ifdef _WIN32
+    Finished reap(bool killed);
+    void* process_ = nullptr;
+#else
     Finished reap(int status);
-
     int pid_ = -1;
+#endif
     Clock::time_point started_;
     std::filesystem::path outPath_, errPath_;
 };

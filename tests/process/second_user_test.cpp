@@ -1,14 +1,36 @@
 // Another user of the machine prepares the folder the owner of a measurement file works in: a
 // journal of their own beside the file, links at every name the program writes. Whatever the
 // owner then runs, no other file changes and the measurement file stays as it was.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+namespace kaltest {
+namespace {
+
+// Wine runs every program as the one user of its prefix; that a journal others may write to is
+// not applied is tested on both systems by JournalTrust (journal_trust_test.cpp).
+constexpr const char* kOneUser = "needs a second user of the machine (fork and setuid as root); "
+                                 "under Wine every program runs as the same user";
+
+TEST(SecondUser, AJournalOfAnotherUserIsNeverApplied) {
+    GTEST_SKIP() << kOneUser;
+}
+TEST(SecondUser, LinksAtTheNamesTheProgramWritesAreNeverFollowed) {
+    GTEST_SKIP() << kOneUser;
+}
+TEST(SecondUser, ALinkAtTheJournalNameLetsReadersReadAndStopsChanges) {
+    GTEST_SKIP() << kOneUser;
+}
+
+} // namespace
+} // namespace kaltest
+#else
 #include "process/big_files.h"
 #include "process/interrupted_change.h"
 #include "process/other_user.h"
 #include "process/process_runner.h"
 #include "support/fixtures.h"
 #include "support/test_seed.h"
-
-#include <gtest/gtest.h>
 
 #include <random>
 #include <sys/stat.h>
@@ -167,3 +189,4 @@ TEST(SecondUser, ALinkAtTheJournalNameLetsReadersReadAndStopsChanges) {
 
 } // namespace
 } // namespace kaltest
+#endif

@@ -3,6 +3,7 @@
 // cut short is undone whichever name of the file is used next.
 #include "process/big_files.h"
 #include "process/interrupted_change.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 #include "support/test_seed.h"
 
@@ -12,15 +13,9 @@
 #include <cctype>
 #include <functional>
 #include <random>
-#include <sys/stat.h>
 
 namespace kaltest {
 namespace {
-
-ino_t inodeOf(const std::filesystem::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
-}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
@@ -36,8 +31,9 @@ TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
     ASSERT_GT(duration, 0);
 
     const std::string copied = manyStations("N", 40, 5);
-    const std::string copiedWithoutFirst = imageAfter(
-        dir.path("SEQ.BIN"), copied, {{"delete", dir.path("SEQ.BIN"), "--offset", "0"}}, out);
+    const std::string copiedWithoutFirst =
+        imageAfter(dir.path("SEQ.BIN"), copied,
+                   {{"delete", dir.path("SEQ.BIN").string(), "--offset", "0"}}, out);
 
     // The next access is a reader, or a change that would work on the copied file.
     struct NextAccess {
@@ -54,9 +50,9 @@ TEST(StaleJournal, FileCopiedOverTheNameIsNeverPatchedWithTheOldJournal) {
         SCOPED_TRACE(std::string(next.name) + ", seed " + std::to_string(seed));
         ASSERT_TRUE(interruptInTheMiddle(run, rng, out))
             << "no kill left the delete cut short with its journal";
-        const ino_t inode = inodeOf(run.file);
+        const std::uint64_t inode = fileIndexOf(run.file);
         overwriteInPlace(run.file, copied);
-        ASSERT_EQ(inodeOf(run.file), inode);
+        ASSERT_EQ(fileIndexOf(run.file), inode);
 
         const Finished f = runKalovira(next.args, out);
         EXPECT_FALSE(f.timedOut || f.signal) << describe(f);
@@ -91,6 +87,7 @@ struct StaleCase {
     std::function<std::string(const ChangeRun&, const TempDir&)> meddle;
     // The next reader, run in the given folder.
     std::function<std::vector<std::string>(const ChangeRun&)> next;
+    bool makesALink = false;
 };
 
 void PrintTo(const StaleCase& c, std::ostream* os) {
@@ -143,7 +140,7 @@ const StaleCase kStaleCases[] = {
          std::filesystem::create_symlink(dir.path("DATA.BIN"), dir.path("link.BIN"));
          return appendRun(dir, dir.path("link.BIN").string());
      },
-     [](const ChangeRun&, const TempDir&) { return std::string(); }, listOfTheFile},
+     [](const ChangeRun&, const TempDir&) { return std::string(); }, listOfTheFile, true},
     {"KnobWithARelativePathReadFromTheFolderAbove",
      [](const TempDir& dir) {
          std::filesystem::create_directories(dir.path("D"));
@@ -165,6 +162,8 @@ class StaleJournals : public ::testing::TestWithParam<StaleCase> {};
 
 TEST_P(StaleJournals, AreSetAsideOrApplyToTheFileTheyWereWrittenFor) {
     const StaleCase& c = GetParam();
+    if (c.makesALink && !symbolicLinksCanBeMade())
+        GTEST_SKIP() << "this system makes no symbolic links (Wine lacks CreateSymbolicLinkW)";
     TempDir dir(bigFileBase());
     ChangeRun run = c.change(dir);
     ASSERT_GT(measureRun(run, dir.path("")), 0);

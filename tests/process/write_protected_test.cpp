@@ -4,14 +4,13 @@
 #include "process/big_files.h"
 #include "process/interrupted_change.h"
 #include "process/process_runner.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kaltest {
 namespace {
@@ -23,13 +22,13 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 TEST(WriteProtectedFiles, AreReadAndNeverChanged) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write any file";
     TempDir dir;
     const fs::path bin = dir.path("NETZ.BIN");
     const std::string bytes = knobStations("N", 30, 4);
     writeBytes(bin, bytes);
     writeBytes(dir.path("SRC.BIN"), manyStations("Q", 3, 2));
-    ::chmod(bin.c_str(), 0444);
+    makeReadOnly(bin);
     const std::string p = bin.string();
     const std::vector<std::vector<std::string>> readers = {
         {"list", p},  {"show", p},   {"verify", p},
@@ -55,13 +54,17 @@ TEST(WriteProtectedFiles, AreReadAndNeverChanged) {
 }
 
 TEST(WriteProtectedFiles, InAFolderTheUserMayNotWriteAreRead) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's read-only attribute does not stop files being made in it on "
+                    "Windows; its access list would, and Wine does not enforce access lists";
+#endif
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write any folder";
     TempDir dir;
     fs::create_directory(dir.path("archiv"));
     const fs::path bin = dir.path("archiv/NETZ.BIN");
     const std::string bytes = manyStations("S", 20, 3);
     writeBytes(bin, bytes);
-    ::chmod(dir.path("archiv").c_str(), 0555);
+    fs::permissions(dir.path("archiv"), fs::perms(0555));
     for (const char* reader : {"list", "show", "verify", "check", "coords"}) {
         SCOPED_TRACE(reader);
         const Finished f = runKalovira({reader, bin.string()}, dir.path(""));
@@ -71,14 +74,14 @@ TEST(WriteProtectedFiles, InAFolderTheUserMayNotWriteAreRead) {
     const Finished f = runKalovira({"export", bin.string()}, dir.path(""));
     EXPECT_EQ(f.exitCode, 1) << describe(f);
     EXPECT_TRUE(contains(f.err, dir.path("archiv/NETZ.BEB").string())) << describe(f);
-    ::chmod(dir.path("archiv").c_str(), 0755);
+    fs::permissions(dir.path("archiv"), fs::perms(0755));
     EXPECT_EQ(readBytes(bin), bytes);
 }
 
 // A change cut short, then the file made write-protected: the journal cannot be applied; the
 // reader says so, reads the file as it is and leaves the journal for its owner.
 TEST(WriteProtectedFiles, WithAJournalAreReadAndTheJournalIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    if (!writeProtectionHolds()) GTEST_SKIP() << "root may write any file";
     TempDir dir(bigFileBase());
     ChangeRun run = deleteFirstOfManyRun(dir.path(""));
     ASSERT_GT(measureRun(run, dir.path("")), 0);
@@ -87,14 +90,14 @@ TEST(WriteProtectedFiles, WithAJournalAreReadAndTheJournalIsReported) {
     std::mt19937 rng(seed);
     ASSERT_TRUE(interruptInTheMiddle(run, rng, dir.path("")));
     const std::string halfChanged = readBytes(run.file);
-    ::chmod(run.file.c_str(), 0444);
+    makeReadOnly(run.file);
     const Finished f = runKalovira({"verify", run.file.string()}, dir.path(""));
     EXPECT_FALSE(f.timedOut || f.signal) << describe(f);
     EXPECT_TRUE(contains(f.err, "schreibgeschützt")) << describe(f);
     EXPECT_TRUE(contains(f.err, "nicht angewendet")) << describe(f);
     EXPECT_EQ(readBytes(run.file), halfChanged);
     EXPECT_TRUE(fileThere(run.journal()));
-    ::chmod(run.file.c_str(), 0644);
+    fs::permissions(run.file, fs::perms(0644));
 }
 
 } // namespace

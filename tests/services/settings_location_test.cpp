@@ -2,6 +2,7 @@
 #include "services/settings.h"
 #include "services/settings_location.h"
 #include "support/environment_value.h"
+#include "support/file_access.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <functional>
 
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace kal;
 using kaltest::EnvironmentValue;
@@ -46,22 +45,23 @@ TEST(SettingsLocation, LooksAtTheFileBesideTheProgramAndTheEnvironment) {
     const std::string beside = dir.path("prog/KALOVIRAinBEB.INI").string();
     const std::string xdgFile = dir.path("xdg/KALOVIRAinBEB.INI").string();
     const std::string homeFile = dir.path("home/.config/KALOVIRAinBEB.INI").string();
-    EnvironmentValue home("HOME", dir.path("home").string());
+    EnvironmentValue home(kaltest::kHomeVariable, dir.path("home").string());
     {
-        EnvironmentValue xdg("XDG_CONFIG_HOME", dir.path("xdg").string());
+        EnvironmentValue xdg(kaltest::kConfigFolderVariable, dir.path("xdg").string());
         EXPECT_EQ(settingsFileFor(program), xdgFile) << "no file beside the program";
 
         dir.write("prog/KALOVIRAinBEB.INI", "");
         EXPECT_EQ(settingsFileFor(program), beside) << "a writable file beside the program";
 
-        ::chmod(beside.c_str(), 0444);
+        kaltest::makeReadOnly(beside);
         // Root may write to any file, so only another user sees it as read-only.
-        if (::geteuid() != 0) {
+        if (kaltest::writeProtectionHolds()) {
             EXPECT_EQ(settingsFileFor(program), xdgFile) << "read-only";
         }
+        fs::permissions(beside, fs::perms::owner_write, fs::perm_options::add);
         fs::remove(beside);
     }
-    EnvironmentValue noXdg("XDG_CONFIG_HOME", std::nullopt);
+    EnvironmentValue noXdg(kaltest::kConfigFolderVariable, std::nullopt);
     EXPECT_EQ(settingsFileFor(program), homeFile);
 }
 
@@ -92,9 +92,10 @@ TEST(SettingsLocation, FirstSaveMakesTheConfigFolder) {
         const std::string path = dir.path("home/.config/KALOVIRAinBEB.INI").string();
         c.save(path);
         EXPECT_TRUE(c.kept(path));
-        struct stat st {};
-        ASSERT_EQ(::stat(dir.path("home/.config").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u) << "a new config folder is the user's own";
+#ifndef _WIN32 // there the folder's access list is inherited, as %APPDATA%'s is the user's own
+        EXPECT_EQ(fs::status(dir.path("home/.config")).permissions(), fs::perms(0700))
+            << "a new config folder is the user's own";
+#endif
 
         // A file where a folder must go: the save fails with a message and writes nothing.
         dir.write("blocked", "");

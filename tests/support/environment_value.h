@@ -7,6 +7,15 @@
 
 namespace kaltest {
 
+// The variables naming the user's home folder and folder for configuration files.
+#ifdef _WIN32
+inline constexpr const char* kHomeVariable = "USERPROFILE";
+inline constexpr const char* kConfigFolderVariable = "APPDATA";
+#else
+inline constexpr const char* kHomeVariable = "HOME";
+inline constexpr const char* kConfigFolderVariable = "XDG_CONFIG_HOME";
+#endif
+
 class EnvironmentValue {
   public:
     // No value: the variable is unset.
@@ -20,10 +29,15 @@ class EnvironmentValue {
 
   private:
     void set(const std::optional<std::string>& value) {
+#ifdef _WIN32
+        // An empty value removes the variable, for the processes it starts too.
+        ::_putenv_s(name_, value ? value->c_str() : "");
+#else
         if (value)
             ::setenv(name_, value->c_str(), 1);
         else
             ::unsetenv(name_);
+#endif
     }
 
     const char* name_;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace kaltest {
 
@@ -114,11 +115,26 @@ TempDir::TempDir(const std::filesystem::path& base) {
     std::filesystem::create_directories(dir_);
 }
 
-TempDir::~TempDir() {
+namespace {
+// remove_all removes while it reads the folder; under Wine it was seen trying one removed file
+// over and over, never ending. Reading the names first and removing afterwards always ends.
+void removeTree(const std::filesystem::path& p) {
     std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(p, ec))) {
+        std::filesystem::permissions(p, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::vector<std::filesystem::path> entries;
+        for (std::filesystem::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
+            entries.push_back(it->path());
+        for (const auto& entry : entries)
+            removeTree(entry);
+    }
+    std::filesystem::remove(p, ec);
+}
+} // namespace
+
+TempDir::~TempDir() {
+    removeTree(dir_);
 }
 
 std::string TempDir::write(const std::string& name, const std::string& bytes) const {

@@ -65,7 +65,11 @@ class TempDir {
     // A fresh directory under `base` instead of the system's temporary directory.
     explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
-    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+    // `name` in UTF-8, also on Windows, where a path made of a std::string reads it in the C
+    // runtime's code page.
+    std::filesystem::path path(const std::string& name) const {
+        return dir_ / std::filesystem::path(std::u8string(name.begin(), name.end()));
+    }
     std::string write(const std::string& name, const std::string& bytes) const;
 
   private:
