@@ -457,7 +457,8 @@ void NormalEquations::invert() {
         }
         double diag = 1 / d[j];
         for (int a = 0; a < count; ++a) {
-            m.inverse[static_cast<std::size_t>(begin + a)] = acc[static_cast<std::size_t>(a)];
+            m.inverse[static_cast<std::size_t>(begin) + static_cast<std::size_t>(a)] =
+                acc[static_cast<std::size_t>(a)];
             diag -= lx[begin + a] * acc[static_cast<std::size_t>(a)];
             slot[static_cast<std::size_t>(inner[begin + a])] = -1;
         }
