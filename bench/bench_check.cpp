@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Measurement data check on a large generated file: 20,000 stations whose names come from
 // 2,000 station points (each occupied several times, the occupations spread over the file).
 // Prints the times and the peak memory. Usage: bench_check [stations] [names] [targets]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The coordinates of a large generated network (see generated_network.h) with the
 // least-squares check, and without it for comparison. Prints the time of the whole computation
 // (reading included), what was reached, the statuses and the peak memory.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Export benchmark: generates measurement files of the given sizes (MB, default 5 10 20),
 // exports each into its BEB file and prints MB/s of input, stations per second and the
 // process's peak memory. Usage: bench_export [SIZE_MB ...]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The export in the window against the command line, on the same file in one run: the
 // `kalovira export` process, the export function alone (what the command line runs), and the
 // BEB button of the main window with its progress and display. Prints each run and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The network sketch window on a large generated network (see generated_network.h): the time
 // from the toolbar button to the first complete drawing, and the repaints of panning and
 // zooming. Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Board height correction on a generated file whose few station names are occupied very
 // often: every occupation sees the knob and the other stations. Prints the time, the listing
 // and the peak memory, which must grow with the entries, not with their pairs; then the time

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Opening a large measurement file as the editor does: station index, first station,
 // target-point index. Usage: bench_open [SIZE_MB]
 #include "editor/editor_state.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What the benchmarks share: generated measurement files (blocks back to back, each link
 // word pointing past its block), timing and peak memory.

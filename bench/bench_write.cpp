@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Cost of the journaled changes on a 100 MB measurement file: saves in place and with a
 // moved block, deletes, an append, and the journal on its own against an unprotected move.
 // Warm page cache, the copy already on disk; every figure is the median of a few runs on a fresh

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # The BEB export of one generated file (default 100 MB) by the Linux build and by the Windows
 # build under Wine on the same machine, best of three runs each, and the Windows build's speed
 # as a share of the Linux build's. It must not fall below a third: exit 1 when it does.

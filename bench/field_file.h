@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A generated measurement file as the field recorder writes it, for the export benchmarks.
 #include "bench_support.h"

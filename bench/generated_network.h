@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A large generated network with known geometry: a grid of stations on rolling ground, each
 // occupied several times in random file order with its own circle orientation, seeing its

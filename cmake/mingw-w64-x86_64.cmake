@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the POSIX threads variant, for
 # std::thread), tests run under Wine: cmake --preset windows, or
 # cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake …

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A broken promise of the code under test is a finding: stop with a message the fuzzer keeps.
 #include <cstdio>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The conversion of a version-1 file, as old recorders wrote them, into its "$$$" file (never
 // renamed over the input). A damaged file ends it with a KaloviraError; a converted file reads
 // block after block and along its link words alike.

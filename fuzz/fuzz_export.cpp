@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The export of one measurement file into its BEB file. A damaged file ends it with a
 // KaloviraError after the complete stations before the damage.
 #include "check.h"

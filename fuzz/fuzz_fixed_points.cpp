@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A file of known points as typed by hand, and the network taken onto them. A line that does
 // not fit or points that give no transformation end with a KaloviraError; otherwise every
 // point of the network has finite coordinates.

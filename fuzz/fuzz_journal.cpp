@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The journal beside a measurement file, as whoever opens the file next finds it: intact,
 // cut short, damaged or belonging to other contents. Whatever its bytes, opening ends in a
 // message or a file that is either as it was or restored (as the notice says), never in a crash

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The network of one measurement file: coordinates with the least-squares check, the sketch
 // and the gama-local document. A damaged file ends with a KaloviraError; whatever the file's
 // numbers (NaN, infinities, huge values), every reached point has finite coordinates, the

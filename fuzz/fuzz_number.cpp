@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The number texts of edit fields and the settings file, and the fixed formats of the BEB
 // file. The input is a text for the parsers; its first bytes are also a double, a width and
 // a number of decimals for the formats.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The settings file: any bytes give four finite limits of 0 or more. The text keeps every
 // line it does not change, and a value written reads back.
 #include "check.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Every reader of station blocks over one file: the station index along the link words, each
 // indexed station shown as the editor shows it, the target index, the blocks in sequence as the
 // export reads them, the data check and the knob listing. A damaged file may end any of them

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The check of a whole measurement file. Whatever the bytes, it reports and never fails; it
 // counts the blocks the export reads, reports what the export cannot read, and a file it calls
 // sound reads along the link words block for block as in sequence.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The readers take paths, so every fuzz input is written to a file first: one per target in
 // a directory of this process, rewritten for each input and removed when the process ends.

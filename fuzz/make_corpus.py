@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 """Writes the seed corpus of the fuzz targets under fuzz/corpus/<target>/.
 
 The measurement seeds are examples/NETZ.BIN (from build/make_example) and small files made

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Runs a fuzz target over files, as libFuzzer does when it is given files: every build replays
 // the seed corpus (and any input a fuzzer found) through the same promises, without libFuzzer.
 // Usage: TARGET FILE_OR_FOLDER...

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Checks a built package: it holds what a desktop install needs, depends on the Qt runtime,
 # its menu entry and file type are valid, the programs in it run and name the package's
 # version, and its manual page shows every command of --help without roff warnings.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Renders the program icon (kalovirainbeb.svg) into the PNG sizes of the hicolor theme. The
 # PNGs are kept in the tree, so a build needs no SVG renderer; run this after changing the SVG.
 # Needs rsvg-convert (Debian package librsvg2-bin).

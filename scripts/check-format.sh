@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Fails when a C++ file of ours differs from what .clang-format makes of it; changes nothing.
 # Usage: scripts/check-format.sh [FILE...]   (default: everything under src tests bench tools fuzz)
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Builds the fuzz targets of fuzz/ with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in their own build directory and runs each for SECONDS (default
 # 10) on a copy of its seed corpus, so the repository is never written to. A crash, a hang

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Builds the Debian package build/kalovira_VERSION_amd64.deb: both programs, the menu entry,
 # the icon, the file type of the measurement files and the manual page. Arguments are CMake
 # options for the build.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Shared by ./run and ./test: installs what is missing, configures and builds.
 # Usage: source scripts/setup.sh; kal_build BUILD_DIR [cmake options...]
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # The tests that root skips (root may write any file, so a write-protected file or folder
 # proves nothing) run here as an ordinary user. For CI, which runs as root: when they cannot
 # run (programs missing or not readable by the user, no test selected, a test skipped), this

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Builds kalovira.exe with the toolkit-free layers and their tests for 64-bit Windows
 # (MinGW-w64, cmake --preset windows) and runs every test under Wine; the comparison test runs
 # the Linux build beside it on the same files. Installs what is missing, as ./test does.

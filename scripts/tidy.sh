@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # Runs clang-tidy with the checks in .clang-tidy over our C++ files and fails on any finding.
 # Needs a configured and built directory (compile_commands.json and the generated moc files).
 # Usage: scripts/tidy.sh [-p BUILD_DIR] [-j JOBS] [--changed [BASE]] [FILE...]

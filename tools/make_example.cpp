@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Generates examples/NETZ.BIN: a small traverse network in a local system whose observations
 // agree with the point coordinates (directions, zenith distances, slope distances), with
 // a twice-occupied station, a sun-azimuth station, a knob target seen from three stations

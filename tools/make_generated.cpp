@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Writes a file generated from the command table: the manual page of kalovira (installed as
 // kalovira.1) or its bash completion (installed as bash-completion/completions/kalovira).
 #include "cli/bash_completion.h"

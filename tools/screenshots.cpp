@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Renders the documentation pictures in docs/: the main window with the example open, the
 // results panel after a data check, the knob question with its listing, the parameters window,
 // the help window and the network sketch.

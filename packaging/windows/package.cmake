@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # The Windows package: a zip (cpack -G ZIP in the Windows build folder) holding kalovira.exe,
 # which needs no DLL beside it (static runtime), the licence, a README for Windows users and
 # the example file. The editor joins it once a Windows build of Qt is at hand.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The fixed head of every BEB file: record code legend, project and job names, defaults.
 #include "io/text_file_writer.h"

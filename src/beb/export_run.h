@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The export of a whole measurement file into its BEB file, toolkit-free.
 #include "measurement/records.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The BEB lines of one station: column comments, SP line, observation lines, face check
 // lines, the sun and azimuth lines of a sun-azimuth station, and the closing empty line.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The sub-commands, one file each; each gets what the parser found in its table entry.
 #include "cli/cli.h"

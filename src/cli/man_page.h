@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The manual page of kalovira (roff with the man macros), written from the command table: it
 // names the same commands, arguments and options as --help.

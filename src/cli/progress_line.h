@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The one progress display of the command line: a status line on stderr, redrawn in place,
 // only on a terminal, so that redirected output stays clean.

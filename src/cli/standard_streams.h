@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // "-" in place of a file: standard input or standard output. The core reads and writes files by
 // path, so standard input is first copied into a private temporary file, and a document meant

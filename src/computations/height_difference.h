@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // When a target's height difference comes from its slope and zenith distances rather than
 // from the stored field. The BEB export writes the derived value; the coordinates and the Gama

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Board height correction for a spherical knob target: the knob radius from the triangles of
 // mutually observing stations, and the board heights that follow from it.

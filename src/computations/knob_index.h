@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The knob index of the board height correction: every station block that measured the
 // knob's width, with the observations those stations made of each other.

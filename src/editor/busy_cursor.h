@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The busy cursor for a stretch of work: it comes back on every way out, failures included,
 // before the failure's message is shown.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Undo and redo of the edits of the station shown, before it is saved: each step keeps the
 // station as it was before the edit. Keystrokes into one field or cell make one step. A save

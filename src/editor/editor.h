@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The main window's operations (TForm1's handlers) on the editor state, without a toolkit.
 // Every handler catches the failures of its operation once, restores the cursor and shows

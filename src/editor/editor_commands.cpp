@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Commands on the whole file: export, data check, board height correction, append,
 // conversion; the results panel and the parameters window.
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Editing stations and targets: the lock, field and cell edits, inserting and deleting
 // targets, saving and deleting stations.
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The Gama export of the whole file, beside the BEB export.
 #include "editor/busy_cursor.h"
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Opening a measurement file: the old format offered for conversion, a damaged file told
 // before what can be read of it is shown, and the files opened last remembered.
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Undo and redo: the edits of the station shown step by step, and the last change the editor
 // made to the file, written back while nobody changed the file since.
 #include "editor/editor.h"

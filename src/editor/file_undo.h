@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Taking back the last change the editor made to its measurement file: the bytes the change
 // replaced are kept (the same before-image its journal records) and written back as one safe

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The shape of the target grid over the station's records: how many rows it has (a header row
 // and one per target), the fixed header row, the current cell, the column widths, and the

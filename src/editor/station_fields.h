@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The editable fields of the station row: the title the window shows above each, the station
 // field it stores typed text into, and how. Typing, the display of problems and the reload

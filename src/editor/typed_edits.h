@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The user's unsaved edits of the station shown, found as the difference between the station
 // as it was read and as it is now, so that they can be put onto the same station once the

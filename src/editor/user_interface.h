@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What the editor logic needs from a front end: dialogs, messages, beep, busy cursor and
 // progress. The Qt window implements it; tests script it.

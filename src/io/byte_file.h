@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A byte-addressed file opened for one operation. Every call is checked and a failure throws
 // KaloviraError; the destructor closes a file left open (and so releases its lock).

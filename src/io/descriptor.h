@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The checked calls on an open file that every writer shares; each asks the fault hook first,
 // and a failure throws KaloviraError with the errno.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A file the program writes whole for the user (an export, a converted copy, a settings file):
 // written under a new temporary name beside its final name, made durable, then renamed over

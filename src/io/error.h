@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Failures that end a user command. The message is the German text shown to the user (UTF-8);
 // what kind of failure it is, the errno of a failed system call and the file offset it

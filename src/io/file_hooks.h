@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A seam for tests: every mutating file call (write, cut, sync, rename, remove, create) asks
 // the installed hook first; a non-zero answer is taken as the errno of a failed call.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Checked file-system calls beside ByteFile: rename, remove and directory sync ask the fault
 // hook first, like every other mutating call, and a failure throws KaloviraError.

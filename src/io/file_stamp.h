@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What identifies a file's contents as a reader saw them: the file (device and inode), its
 // size and the times of its last change. Any write by any program changes the times.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A fast 64-bit fingerprint of a byte stream (XXH3), independent of how the stream is cut into
 // pieces. It tells contents apart; it is no secret and proves nothing against a forger.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A file created for writing from start to end, through a buffer; every call is checked and
 // asks the fault hook, a failure throws KaloviraError. It is made new: a file or link already at

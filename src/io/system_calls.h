@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The one place where the I/O layer meets the operating system: handle-level calls with one
 // implementation per system (system_calls_posix.cpp, system_calls_windows.cpp), so that

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A folder of this process in the system's temporary folder, which only the user may enter (on
 // Windows it takes the access list of the user's own temporary folder), removed with the files

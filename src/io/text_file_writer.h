@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Single-byte text files with CR LF line ends, written through a buffer; every call checked.
 // A created file is a DocumentFile: complete under its name only after close(). An appended

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // File names are bytes; the toolkit holds them as Unicode text. A name that is no valid UTF-8
 // (a file copied from an old system, "M\xfchle.BIN") comes back from the file dialog, a drop

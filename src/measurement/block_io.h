@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Station blocks of the measurement file, version 2 (current) and version 1 (older).
 #include "io/byte_file.h"

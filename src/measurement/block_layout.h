@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Where each field of a station block lies, in both versions of the file: one table for the
 // station header and one for a target, read by the decoder and the encoder alike (docs/FORMAT.md

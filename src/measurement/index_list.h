@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A list of named block offsets (the station index and the target-point index): entries in
 // insertion order or, in sorted mode, in alphabetical order ignoring case; one selected or none.

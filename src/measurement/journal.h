@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The journal of a change: before a change touches a measurement file, the bytes it may
 // overwrite or cut off are saved beside the file and made durable. A change cut short is

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A measurement file opened for one operation: locked (see ByteFile), and a journal of an
 // interrupted change lying beside it settled before anything is read (see journal.h).

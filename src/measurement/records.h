@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The vocabulary of the measurement data: station and target records (each field mirrors the
 // file field of the same name), block sizes, version marks, and what counts as observed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Crash-safe changes of a measurement file: the bytes a change may overwrite are saved in a
 // journal first (see journal.h); a change that fails is undone at once; one cut short by a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A check of a whole measurement file, both ways: along the link words as the editor walks
 // it, and block after block as the export reads it.

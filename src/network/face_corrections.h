@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The instrument errors of one set-up that its targets read in both faces show: the index
 // error of the zenith distances and the collimation of the directions. A reading taken in one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Placing a station of unknown position from known points it observed with direction and
 // distance: a plane fit (shift and rotation; the distances keep their scale) of its polar

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The gama-local input document (XML, UTF-8): the points with their approximate coordinates
 // and their part in the datum, one observation cluster per station block, then the stored

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The least-squares check of the heights: every height difference between points of one part
 // that have heights, each part held by the height of its origin, gross errors weighed down.

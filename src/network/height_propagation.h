@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Heights by the height differences, spread from each part's origin (height 0) like the plane
 // coordinates and within the part: a block on a station of known height gives its targets

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The network of a measurement file as the program computes it: the points with their local
 // coordinates (Y east, X north, metres; the origin station at (0, 0) with its circle reading

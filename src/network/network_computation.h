@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The network of a measurement file: approximate coordinates, the least-squares check whose
 // coordinates they become, and the status of every point.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What the network sketch draws, the same for the window and the SVG file: the points of the
 // origin's part at their coordinates, each with its status, each pair of points observed from

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The normal equations of a least-squares adjustment, sparse, solved by Eigen's Cholesky
 // factorization (LDLT). The unknowns of points that are only ever targets (most points of a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What the coordinates, the adjustment and the Gama export need of a measurement file, kept
 // compact: per station block its station and heights, per target the reduced direction,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The orientation of a station block on known points it sees by direction: each sight weighted
 // by what its direction is worth at its length (short sights weigh little, as centring

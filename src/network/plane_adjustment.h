@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The least-squares check of the plane coordinates: every direction and horizontal distance
 // between points of one part, each part held by its origin station and the orientation of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Plane geometry of the local system: Y east, X north, bearings in gon clockwise from north.
 #include "computations/face_means.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Spreads plane coordinates through the network, best placed blocks first: a block on a known
 // station is oriented on the known points it sees, a block on an unknown station placed by a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Every determination of every point and the value further work builds on: the robust mean
 // of the determinations so far (the median, then the mean of those near it), so that one

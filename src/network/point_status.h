@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The status of each point: controlled (determined more than once, or checked by a testable
 // observation, and consistent), uncontrolled (nothing would show an error in it), suspect

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What the approximate coordinates take as agreement. They are checks against gross errors,
 // not statistics: the least-squares check after them weighs the observations properly.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A least-squares adjustment that gross errors do not carry: Gauss-Newton iterations, then
 // each observation tested by its normalised residual (its residual over the standard deviation

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A mean taken one value at a time without a sum: the values of a damaged file can be near
 // the largest double, where a sum would overflow.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The network sketch as an SVG picture: the same points, lines and marks as the window draws.
 #include "network/network_sketch.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The targets of a measurement file as a table for spreadsheets (RFC 4180): UTF-8, comma
 // separated, CR LF line ends, a header row, one row per target with its station's name, date

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The columns of the target grid: the title, the target field a column shows and stores typed
 // text into, and how its number is shown. The display, the cell edits and the window's cell

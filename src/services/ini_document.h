@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A line-preserving INI text: values are looked up and replaced by section and key (both
 // matched without regard to ASCII case), and every line that is not replaced keeps its bytes

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The points of the network as a table for spreadsheets, written as the targets' table is
 // (RFC 4180, UTF-8, comma, CR LF, decimal point): name, Y, X, height, determinations,

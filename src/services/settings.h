@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The settings file beside the executable: the four limits of the measurement data check in
 // the section "KALOVIRAPAR". Only those four lines are ever rewritten; every other line of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Where the settings file is, one answer for the editor and the command line. A copy of the
 // program that carries its own writable settings file beside it (a portable copy) keeps using

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A station and its targets as texts: the station row's fields, the grid's headers and cells.
 // The editor shows them, `kalovira show` prints them and the CSV export writes them.

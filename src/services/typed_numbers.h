@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // What a text typed into a number field or cell means: its value, or why it has none. Such a
 // text is never stored as some other value (a comma or an overflow once became 0); empty text

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Windows-1252 bytes <-> UTF-8. The five bytes the code page leaves undefined
 // (81 8D 8F 90 9D) map to the C1 controls of the same number, so every byte round-trips.

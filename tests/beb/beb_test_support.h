@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Helpers of the BEB tests: run a writer into a temporary file and get its lines back.
 #include "io/text_file_writer.h"

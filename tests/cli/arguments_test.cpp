@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The one parser of the command line, run on the real command table.
 #include "cli/cli.h"
 #include "cli/progress_line.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // What scripts rely on: short options, help and version as GNU tools give them, check's exit
 // status and summary, and the bash completion.
 #include "cli/bash_completion.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The exports that write a document for the user name it when it cannot be written, and
 // leave nothing behind.
 #include "cli_harness.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // What is not a success ends as a failure: a message that names the file, exit 1, nothing
 // written. And a file verify finds sound is one list can list.
 #include "cli_harness.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The command line under an address-space limit, as "ulimit -v" sets it: a real process that
 // runs out of memory ends with the German message and exit 1, never with an abort.
 #include "io/file_ops.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Standard output that cannot take everything (a full disk, a closed pipe): the command must
 // not report success for a listing that was cut short.
 #include "cli/cli.h"

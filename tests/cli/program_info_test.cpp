@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // What the program tells about itself: its version and its manual page.
 #include "cli/cli.h"
 #include "cli/man_page.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Writes the measurement files the Linux and the Windows build are compared on into the folder
 // given: FIELD.BIN (as the field recorder writes them, 2 MB), OLD.BIN (version 1), KNOB.BIN (a
 // knob target seen from several stations) and SRC.BIN (stations to append).

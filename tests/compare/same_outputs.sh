@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 # The Linux and the Windows build give the same bytes: every command's standard output, standard
 # error and exit status, and every file it writes or changes, on the example and on generated
 # files. Each build works in its own copy of the same folder, with names relative to it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The data check in the editor: the panel keeps the first lines, the whole list can be
 // saved, and the user can cancel.
 #include "computations/data_check.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "editor/display_data.h"
 #include "editor/editor.h"
 #include "editor_session.h"

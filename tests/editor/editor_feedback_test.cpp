@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // What the user is told: destructive questions, refusals while locked, the end of an export,
 // an empty check, an append without a file, and which file a failure concerns.
 #include "editor/editor.h"

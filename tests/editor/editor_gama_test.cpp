@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The Gama export from the editor: NAME.xml beside the file, with the standard deviations of
 // the settings file, and the status line saying what was written.
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Opening a file of the old format, opening a damaged file, and the files opened last.
 #include "editor/editor.h"
 #include "editor_session.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // An editor started with scripted dialogs, with a measurement file opened (or none).
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Another program changes the file while the editor shows it: nothing is written into the
 // changed file, and reading it again finds the station that was shown.
 #include "editor/display_data.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A front end for tests: answers dialogs from a script and records what the user would see.
 #include "editor/user_interface.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The station shown and the file stay together: after the file changed under the station it
 // is read again, and without a completely read station nothing can be written.
 #include "editor/display_data.h"

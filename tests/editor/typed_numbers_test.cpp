@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // What a surveyor types into number fields and cells: a value is stored and shown as the file
 // will hold it; anything else (a decimal comma, letters, an overflow, a lone sign) is shown as
 // typed, marked, never stored, and no save goes through while it is there.

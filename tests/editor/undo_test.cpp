@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Undo and redo: every edit of the station shown is taken back and done again step by step
 // before it is saved; the last change the editor made to the file is taken back byte for byte,
 // but never over a change another program made since.

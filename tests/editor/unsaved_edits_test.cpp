@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Leaving a station that the user edited asks whether to save: Ja saves and goes on, Nein
 // drops the edit and goes on, Abbrechen stays with the edit.
 #include "editor/editor.h"

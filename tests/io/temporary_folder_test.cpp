@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The private folder for standard input and output: made fresh in the system's temporary
 // folder and gone with everything in it when the object goes.
 #include "io/new_file.h"

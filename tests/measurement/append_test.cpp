@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "io/error.h"
 #include "measurement/append.h"
 #include "measurement/safe_change.h"

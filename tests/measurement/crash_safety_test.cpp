@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "fault_runner.h"
 #include "measurement/append.h"
 #include "measurement/station_delete.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Runs a file operation once for every mutating file call it makes, with that call failing,
 // and checks that the file is then exactly as before; finally runs it without a fault and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Changes refuse a file that is not what the caller read, and files that are no measurement
 // files at all; long names still get a journal.
 #include "io/byte_file.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "io/error.h"
 #include "network/fixed_points.h"
 #include "network/similarity_transform.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // GNU Gama's gama-local and its input schema, where this machine has them (CI builds them with
 // ../shared/tools/gama-local.sh and puts gama-local on PATH); tests that need them skip, saying

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A survey generated from a seed: stations on a loop with detail points around them, each
 // station occupied once or twice in shuffled order, with an instrument whose faces disagree,

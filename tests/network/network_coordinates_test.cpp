@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The coordinates of simulated networks against their truth: one network for each way the
 // coordinates used to go wrong, and networks generated from seeds with planted errors. Every
 // point must be right to a centimetre, or marked: uncontrolled or suspect.

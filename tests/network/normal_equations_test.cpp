@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The sparse normal equations against the same equations solved and inverted densely: the
 // leaf elimination, the ordering and the inverse on the factor's pattern must give the same
 // solution and the same covariances for every pair one observation joins.

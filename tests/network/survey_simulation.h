@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Generated field data of networks with known coordinates: each occupation turns the true
 // geometry into circle readings, zenith and slope distances with millimetre noise.

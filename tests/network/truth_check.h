@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // How far the computed points are from the truth once the computed network is laid onto it
 // (rotation and translation fitted on the controlled points, refitted without those far off).

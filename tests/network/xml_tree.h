@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // A document read back with Qt's XML parser (on Windows the system's own, XmlLite) into a small
 // tree, so tests look at what a conforming reader sees rather than at the text.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Two processes changing one file at once: both changes stand, in one order or the other,
 // or one is refused with a message and the file holds exactly the other's result.
 #include "process/big_files.h"

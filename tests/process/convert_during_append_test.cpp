@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A conversion renames the converted file over the name while an append may be waiting for the
 // lock of the old one: the append must then go into the file under the name, or be refused.
 // An append reported as done whose stations are not in the file is lost work.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // kill -9 while a document is written: under its final name lies the previous document or the
 // complete new one, never a part of the new one.
 #include "process/big_files.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A change of a file another process holds locked waits for the lock a little, then gives up
 // with a message naming the file and leaves the file as it was.
 #include "process/big_files.h"

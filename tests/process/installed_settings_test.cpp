@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // An installed kalovira, whose folder the user cannot write to, reads the limits from the
 // user's own settings file; a copy with a writable settings file beside it keeps that one.
 #include "process/process_runner.h"

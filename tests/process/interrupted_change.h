@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // One changing kalovira command on a file, run to its end or killed at a chosen moment.
 #include "process/process_runner.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A journal beside the file that users other than its owner may write to is never applied: a
 // change is refused and leaves file and journal as they are, a reader says so and reads the
 // file as it is. On POSIX the group's and others' write bits say who may write; on Windows the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // kill -9 of every changing command at moments spread over its run: the next access by a
 // reader leaves the file in its before- or after-image and no journal behind.
 #include "process/big_files.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A pipe or a device named as the measurement file: every reader refuses it at once with a
 // message, instead of waiting for a writer that never comes or reading it as an empty file.
 #include "process/big_files.h"

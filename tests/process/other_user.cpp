@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #ifndef _WIN32 // Windows: see second_user_test.cpp
 #include "process/other_user.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Another ordinary user of the same machine, for tests of what one user can do to the files
 // of another who works in the same folder.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Runs the built kalovira program as a real process: stdin from /dev/null (NUL), stdout and
 // stderr into files, killed on request (SIGKILL; on Windows TerminateProcess), always waited

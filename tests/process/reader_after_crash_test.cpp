@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Readers while the journal of an interrupted change lies beside the file: they restore the
 // file first or refuse, but never show the half-changed file (where the delete of the first
 // station has moved only part of the blocks down, one station stands twice).

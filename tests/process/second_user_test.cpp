@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Another user of the machine prepares the folder the owner of a measurement file works in: a
 // journal of their own beside the file, links at every name the program writes. Whatever the
 // owner then runs, no other file changes and the measurement file stays as it was.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A journal left by a change cut short, then the file changed by other means: the journal
 // belongs to the contents it was written for and must not be applied to others. And a change
 // cut short is undone whichever name of the file is used next.

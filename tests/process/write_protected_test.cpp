@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // A measurement file the user may read but not write (write-protected, in a folder the user
 // may not write, an archived project) is read like any other; every change is refused and says
 // why. Root may write any file, so these run as an ordinary user (scripts/test-as-user.sh).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Write protection in tests, on both systems: a read-only file (mode 0444; on Windows the
 // read-only attribute), and whether such protection holds against the user running the tests.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Test fixtures: a temporary directory and a byte-level builder of measurement files that
 // shares no code with the readers and writers under test.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The seed of a test's random choices (kill moments, pauses): a fresh one each run, or the
 // one in KALOVIRA_TEST_SEED, so that a failed run can be tried again with the same choices.

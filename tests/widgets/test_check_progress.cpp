@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The data check in the Qt front end: the progress window that can be cancelled and the
 // results panel that shows how many lines there are when not all of them are shown.
 #include "editor/widgets/UnitKaloviraMain.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The desktop around the editor: a file from the command line or dropped on the window, the
 // keyboard shortcuts, the recently opened files and the help window.
 #include "editor/widgets/UnitKaloviraMain.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The grid's in-place editors: texts limited to what the file's fields hold, numbers free.
 #include "editor/widgets/UnitKaloviraMain.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The target grid as a surveyor works in it: the titles stay and never become the current
 // row, dragged column borders last until the next station, the names stay in sight when
 // scrolling sideways, and Zielpunktwahl marks the target it jumps to.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The Qt binding of the main window: clicks, cell edits, the popup menu and the results panel
 // reach the editor logic, and its state reaches the controls.
 #include "editor/widgets/UnitKaloviraMain.h"

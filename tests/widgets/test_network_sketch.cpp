@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The network sketch window on a small generated network: what it draws, how it follows the
 // editor and leads it, zoom and pan, the marks of the points' status and the list of suspect
 // observations, the choice of the origin, the picture files.

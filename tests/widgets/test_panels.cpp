@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The windows beside the grid: the knob question with its whole listing, the results panel
 // (close, Escape, copy, save, resize, kept inside) and the parameters window (stays above,
 // marks a text that is no number without taking keys, keeps the last valid limit).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // The station row: every field shows the longest text it can hold whole, and Standpunktwahl
 // tells repeated occupations apart by date and time while typing a name still selects it.
 #include "editor/widgets/UnitKaloviraMain.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // What the surveyor types and takes back in the window: a key acts once wherever the grid has
 // the focus, a text that is no number is marked and stops the save, Ctrl+Z and Ctrl+Y reach
 // the editor from every field, the undo button's menu tells what of the file can be taken

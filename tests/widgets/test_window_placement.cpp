@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 // Where the sketch window opens: beside the main window where the screen has room, else over
 // its centre below its toolbar; on the screen, its frame included, whatever the screen's size.
 #include "editor/widgets/UnitKaloviraMain.h"

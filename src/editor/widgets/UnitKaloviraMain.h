@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // TForm1: the main window. It binds the Qt controls to the editor logic and shows its state.
 #include "editor/editor.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // TForm2: the non-modal parameters window with the four limits of the data check. It stays
 // above the main window; a text that is no number is marked in place and named in the

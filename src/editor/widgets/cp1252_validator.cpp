@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "editor/widgets/cp1252_validator.h"
 
 #include "text/cp1252.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Refuses characters that a measurement file cannot store (it holds Windows-1252 text).
 #include <QValidator>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // StringGrid1: a table whose first column (the target names) stays in place while the other
 // columns scroll sideways. A second view lies over the first column and shares the model,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "editor/widgets/grid_table_model.h"
 
 #include "editor/display_data.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Shows the editor's grid to a QTableView: each cell as the records make it, a text that is
 // no value marked, with the reason as its tool tip. Rows are the grid's rows.

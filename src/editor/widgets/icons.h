@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Toolbar images: the desktop's theme icons where one fits, else drawn ones that read at
 // 16 pixels (each drawn for 16 and 32 pixels, not scaled down).

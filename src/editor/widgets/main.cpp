@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #include "editor/widgets/UnitKaloviraMain.h"
 #include "io/program_release.h"
 #include "services/settings_location.h"

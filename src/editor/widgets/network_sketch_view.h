@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // The drawing of the network sketch: points at their coordinates with their names, marked by
 // their status, each observed pair as a thin line, suspect observations dashed, the rays of one

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // "Netzskizze": a tool window beside the main window with the sketch of the open file and,
 // beside it, the observations the adjustment found suspect and the points it cannot draw. It

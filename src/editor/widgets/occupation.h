@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Repeated occupations of a station told apart in Standpunktwahl: the list shows each
 // entry's date and time (as the fields Tag and Zeit show them) beside its name.

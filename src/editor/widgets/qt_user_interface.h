@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Dialogs, messages, beep, busy cursor and progress for the editor logic, in Qt.
 #include "editor/user_interface.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // GroupBox3 with Memo1: the box of result lines inside the main window. It is moved by its
 // frame and resized by its corner, always kept within the window; the close button and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 KALOVIRAinBEB developers
 #pragma once
 // Where a window opened from the main window goes: beside it where the screen has room,
 // otherwise over its centre below its toolbar, so that the toolbar stays usable; always
