@@ -345,7 +345,8 @@ bool NormalEquations::solve(std::vector<double>& solution) {
     Impl& m = *impl_;
     // Each leaf eliminated: its inverse, A^-1 B in place of B, and what it leaves the core.
     for (Leaf& leaf : m.leaves) {
-        double* b = &m.leafValues[leaf.b];
+        double* b =
+            m.leafValues.data() + leaf.b; // no values where the leaf reaches no core unknown
         const std::size_t reach = leaf.reach;
         double inv[4];
         if (leaf.size == 1) {
@@ -410,7 +411,7 @@ bool NormalEquations::solve(std::vector<double>& solution) {
         double v = 0;
         for (std::size_t k = 0; k < static_cast<std::size_t>(leaf.size); ++k)
             v += leaf.a[r * 2 + k] * leaf.rhs[k];
-        const double* wRow = &m.leafValues[leaf.b + r * leaf.reach];
+        const double* wRow = m.leafValues.data() + leaf.b + r * leaf.reach;
         for (std::size_t c = 0; c < leaf.reach; ++c)
             v -= wRow[c] * x[m.coreOf[leaf.core + c]];
         solution[u] = v;
@@ -484,7 +485,7 @@ void NormalEquations::invert() {
             for (std::size_t i = 0; i <= j; ++i)
                 qcc[i * reach + j] = qcc[j * reach + i] =
                     m.coreCovariance(m.coreOf[leaf.core + i], m.coreOf[leaf.core + j]);
-        double* w = &m.leafValues[leaf.b];
+        double* w = m.leafValues.data() + leaf.b;
         qlc.assign(s * reach, 0.0);
         for (std::size_t r = 0; r < s; ++r)
             for (std::size_t c = 0; c < reach; ++c) {
