@@ -31,7 +31,7 @@ System stationsWithTargets(const std::string& name, int stations, int targetsEac
     System s;
     s.name = name;
     auto station = [&](int k) { return 3 * k; };
-    s.unknowns = static_cast<std::size_t>(3 * stations);
+    s.unknowns = 3 * static_cast<std::size_t>(stations);
     s.leafGroup.assign(s.unknowns, -1);
     int group = 0;
     for (int k = 0; k < stations; ++k) {
