@@ -27,4 +27,6 @@ kal_build_quietly "$KAL_ROOT/build" kalovira
 cmake --preset windows -S "$KAL_ROOT" -DKALOVIRA_LINUX_BUILD="$KAL_ROOT/build" "$@" >&2
 cmake --build "$build" -j "$(nproc)" >&2
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+# Now and then Wine fails to start a test program, which then ends at once without a line of
+# output; such a test gets a second run. A test that fails twice fails.
+ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2
